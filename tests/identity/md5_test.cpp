@@ -9,6 +9,7 @@
 
 #include "identity/md5.h"
 #include "platform/message_pump.h"
+#include "tests/support/rfc1321_suite.h"
 
 namespace {
 
@@ -34,28 +35,7 @@ std::string OpenSslDigest(const std::string& text)
     return hex;
 }
 
-struct SuiteCase {
-    const char* text;
-    const char* digest;
-};
-
-void PrintTo(const SuiteCase& c, std::ostream* os)
-{
-    *os << '"' << c.text << '"';
-}
-
-const SuiteCase kRfc1321Suite[] = {
-    {"", "d41d8cd98f00b204e9800998ecf8427e"},
-    {"a", "0cc175b9c0f1b6a831c399e269772661"},
-    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-     "57edf4a22be3c955ac49da2e2107b67a"},
-};
-
-class Rfc1321Suite : public testing::TestWithParam<SuiteCase> {};
+class Rfc1321Suite : public testing::TestWithParam<Rfc1321Case> {};
 
 TEST_P(Rfc1321Suite, GivesTheSuiteDigestInLowerCase)
 {
