@@ -16,7 +16,9 @@
 #include "browser/full_screen_switch.h"
 #include "browser/http_sign_in.h"
 #include "browser/permission_question.h"
+#include "browser/print_controller.h"
 #include "browser/renderer_crash_recovery.h"
+#include "browser/upload_chooser.h"
 
 namespace {
 
@@ -122,6 +124,12 @@ QWebEnginePage* BrowserPage::createWindow(WebWindowType)
     return page;
 }
 
+QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList&,
+                                     const QStringList& acceptedMimeTypes)
+{
+    return ChooseUploadFiles(DialogParent(), mode, acceptedMimeTypes);
+}
+
 void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
 {
     AskPlainText(DialogParent(), QMessageBox::Information, securityOrigin, msg, QMessageBox::Ok);
@@ -160,6 +168,17 @@ void BrowserPage::OnLoadingChanged(const QWebEngineLoadingInfo& info)
 
 void BrowserPage::OnWindowCloseRequested()
 {
+    // A page that prints and then closes itself is closed once its print has
+    // ended: the engine returns from print() before the preview opens.
+    PrintController* printer = PrintController::Of(QWebEngineView::forPage(this));
+    if (printer && printer->IsPrinting()) {
+        if (!m_bCloseAfterPrint)
+            connect(printer, &PrintController::printingEnded, this,
+                    &BrowserPage::OnWindowCloseRequested, Qt::SingleShotConnection);
+        m_bCloseAfterPrint = true;
+        return;
+    }
+    m_bCloseAfterPrint = false;
     if (!m_client.DoClose(*this))
         CloseBrowser();
 }

@@ -39,6 +39,8 @@ public:
 
 protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
@@ -52,4 +54,5 @@ private:
     BrowserEvents& m_client;
     const Kind m_kind;
     QPointer<QWidget> m_hostWindow;
+    bool m_bCloseAfterPrint = false;
 };

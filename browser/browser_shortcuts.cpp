@@ -4,7 +4,7 @@
 #include <QWebEngineView>
 
 #include "browser/find_bar.h"
-#include "browser/page_reload.h"
+#include "browser/page_navigation.h"
 #include "browser/print_controller.h"
 #include "browser/zoom_controller.h"
 
@@ -15,13 +15,13 @@ BrowserShortcuts::BrowserShortcuts(QWebEngineView* view, ZoomController& zoom, P
     Bind({Qt::Key_F5, Qt::CTRL | Qt::Key_R}, [page] { ReloadPage(*page, false); });
     Bind({Qt::CTRL | Qt::Key_F5, Qt::CTRL | Qt::SHIFT | Qt::Key_R},
          [page] { ReloadPage(*page, true); });
-    Bind({Qt::ALT | Qt::Key_Left}, [page] { page->triggerAction(QWebEnginePage::Back); });
+    Bind({Qt::ALT | Qt::Key_Left}, [page] { GoBack(*page); });
     Bind({Qt::ALT | Qt::Key_Right}, [page] { page->triggerAction(QWebEnginePage::Forward); });
     // Ctrl+= is Ctrl+plus without Shift on most keyboards.
     Bind({Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}, [&zoom] { zoom.ZoomIn(); });
     Bind({Qt::CTRL | Qt::Key_Minus}, [&zoom] { zoom.ZoomOut(); });
     Bind({Qt::CTRL | Qt::Key_0}, [&zoom] { zoom.ResetZoom(); });
-    Bind({Qt::CTRL | Qt::Key_F}, [view] { FindBar::Of(view).Open(); });
+    Bind({Qt::CTRL | Qt::Key_F}, [view] { FindBar::Of(view).Toggle(); });
     Bind({Qt::CTRL | Qt::Key_P}, [&printer] { printer.Print(); });
     Bind({Qt::Key_F11}, [this] { ToggleFullScreen(); });
 }

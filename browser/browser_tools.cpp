@@ -4,6 +4,7 @@
 
 #include "browser/browser_shortcuts.h"
 #include "browser/kiosk_context_menu.h"
+#include "browser/mouse_back_button.h"
 #include "browser/print_controller.h"
 #include "browser/zoom_controller.h"
 
@@ -13,4 +14,5 @@ void AddBrowserTools(QWebEngineView* view)
     auto* printer = new PrintController(view);
     new KioskContextMenu(view, [printer] { printer->Print(); });
     new BrowserShortcuts(view, *zoom, *printer);
+    new MouseBackButton(view);
 }

@@ -18,6 +18,7 @@
 #include "browser/download_target.h"
 #include "browser/download_texts.h"
 #include "browser/error_page.h"
+#include "browser/page_navigation.h"
 #include "browser/permission_answers.h"
 #include "platform/message_box.h"
 
@@ -39,12 +40,12 @@ QString AskSaveTarget(QWidget* owner, const QString& suggestedName)
                                         QString(), nullptr, QFileDialog::DontUseNativeDialog);
 }
 
-QString PageFor(int errorCode, const QString& errorText, const QUrl& failedUrl)
+QString PageFor(int errorCode, const QString& errorText, const QUrl& failedUrl, int backSteps)
 {
     const std::string url = failedUrl.toString().toStdString();
     if (IsCertificateError(errorCode))
         return QString::fromStdString(ComposeCertificateErrorPage(url, errorCode));
-    return QString::fromStdString(ComposeErrorPage(url, errorText.toStdString(), errorCode));
+    return QString::fromStdString(ComposeErrorPage(url, errorText.toStdString(), errorCode, backSteps));
 }
 
 }
@@ -82,7 +83,7 @@ void CCefBrowserEventHandler::OnLoadError(BrowserPage& browser, int errorCode,
 {
     if (!LoadErrorShowsPage(errorCode))
         return;
-    browser.setHtml(PageFor(errorCode, errorText, failedUrl), failedUrl);
+    browser.setHtml(PageFor(errorCode, errorText, failedUrl, ErrorPageBackSteps(browser)), failedUrl);
 }
 
 // Life span.

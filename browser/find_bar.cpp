@@ -8,11 +8,33 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace {
 
 constexpr int kTypingPauseMilliseconds = 150;
+
+// Run in a world of the launcher's own, which the page's scripts cannot see.
+constexpr char kRememberFocus[] = R"js((() => {
+  const element = document.activeElement;
+  window.vantorFindFocus = element && element !== document.body ? {
+    element, start: element.selectionStart, end: element.selectionEnd,
+    direction: element.selectionDirection } : null;
+})())js";
+
+// The engine's end of a search selects the last match and takes the focus
+// from the page's field; this puts both back as they were.
+constexpr char kRestoreFocus[] = R"js((() => {
+  const focus = window.vantorFindFocus;
+  window.vantorFindFocus = null;
+  window.getSelection().removeAllRanges();
+  if (!focus || !focus.element.isConnected)
+    return;
+  focus.element.focus();
+  if (typeof focus.start === 'number')
+    focus.element.setSelectionRange(focus.start, focus.end, focus.direction);
+})())js";
 
 QToolButton* MakeButton(const QString& text, const QString& name, QWidget* parent)
 {
@@ -75,6 +97,9 @@ FindBar& FindBar::Of(QWebEngineView* view)
 
 void FindBar::Open()
 {
+    if (!isVisible())
+        m_view->page()->runJavaScript(QString::fromLatin1(kRememberFocus),
+                                      QWebEngineScript::ApplicationWorld);
     PlaceAtBottom();
     show();
     raise();
@@ -86,10 +111,29 @@ void FindBar::Open()
 
 void FindBar::Close()
 {
+    // The page first: hiding the bar with the focus in it would pass the focus
+    // on as a Tab does, and the engine would then focus the page's first field
+    // and select its text.
+    m_view->setFocus(Qt::OtherFocusReason);
     hide();
     m_matches->clear();
-    m_view->page()->findText(QString());
-    m_view->setFocus(Qt::OtherFocusReason);
+    QWebEnginePage* page = m_view->page();
+    page->findText(QString());
+    // After a round trip, so that the engine has ended the search first.
+    page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                        [page = QPointer<QWebEnginePage>(page)](const QVariant&) {
+                            if (page)
+                                page->runJavaScript(QString::fromLatin1(kRestoreFocus),
+                                                    QWebEngineScript::ApplicationWorld);
+                        });
+}
+
+void FindBar::Toggle()
+{
+    if (isVisible())
+        Close();
+    else
+        Open();
 }
 
 void FindBar::FindNext()

@@ -20,7 +20,10 @@ public:
 
     // Shows the bar with the text box focused and its text selected.
     void Open();
+    // Hides the bar and gives the keyboard back to the page.
     void Close();
+    // Ctrl+F: opens the bar, or closes it when it shows.
+    void Toggle();
     void FindNext();
     void FindPrevious();
 

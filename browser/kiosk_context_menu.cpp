@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QWebEngineView>
 
-#include "browser/page_reload.h"
+#include "browser/page_navigation.h"
 
 KioskContextMenu::KioskContextMenu(QWebEngineView* view, std::function<void()> print)
     : QObject(view), m_view(view), m_print(std::move(print))
@@ -22,6 +22,16 @@ QMenu* KioskContextMenu::CreateMenu()
     for (const auto hidden : {QWebEnginePage::ViewSource, QWebEnginePage::InspectElement,
                               QWebEnginePage::SavePage})
         menu->removeAction(page->action(hidden));
+
+    QAction* engineBack = page->action(QWebEnginePage::Back);
+    if (menu->actions().contains(engineBack)) {
+        auto* back = new QAction(engineBack->text(), menu);
+        back->setObjectName(QStringLiteral("back"));
+        back->setEnabled(engineBack->isEnabled());
+        connect(back, &QAction::triggered, page, [page] { GoBack(*page); });
+        menu->insertAction(engineBack, back);
+        menu->removeAction(engineBack);
+    }
 
     QAction* engineReload = page->action(QWebEnginePage::Reload);
     if (menu->actions().contains(engineReload)) {

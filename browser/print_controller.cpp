@@ -31,28 +31,60 @@ bool PrintController::s_bPrinting = false;
 
 PrintController::PrintController(QWebEngineView* view) : QObject(view), m_view(view)
 {
-    connect(view->page(), &QWebEnginePage::printRequested, this, &PrintController::Print,
-            Qt::QueuedConnection);
+    connect(view->page(), &QWebEnginePage::printRequested, this,
+            &PrintController::OnPrintRequested);
+}
+
+PrintController* PrintController::Of(const QWebEngineView* view)
+{
+    return view ? view->findChild<PrintController*>(QString(), Qt::FindDirectChildrenOnly)
+                : nullptr;
 }
 
 void PrintController::Print()
 {
-    if (s_bPrinting)
+    if (m_bBusy)
         return;
-    s_bPrinting = true;
-    m_view->settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
+    m_bBusy = true;
+    RunPreview();
+}
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(kPrinterResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(m_view->title());
-    // The window may close while the preview is open, and take the preview
-    // with it.
-    QPointer<QPrintPreviewDialog> preview = new QPrintPreviewDialog(&printer, m_view->window());
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    connect(preview, &QPrintPreviewDialog::paintRequested, this, &PrintController::PrintPages);
-    preview->exec();
-    s_bPrinting = false;
+bool PrintController::IsPrinting() const
+{
+    return m_bBusy;
+}
+
+void PrintController::OnPrintRequested()
+{
+    if (m_bBusy)
+        return;
+    m_bBusy = true;
+    // Later: the preview must not run inside the engine's own call.
+    QMetaObject::invokeMethod(this, &PrintController::RunPreview, Qt::QueuedConnection);
+}
+
+void PrintController::RunPreview()
+{
+    const QPointer<PrintController> self(this);
+    if (!s_bPrinting) {
+        s_bPrinting = true;
+        m_view->settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(kPrinterResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setDocName(m_view->title());
+        // The main window may end while the preview is open, and take the
+        // preview with it.
+        QPointer<QPrintPreviewDialog> preview = new QPrintPreviewDialog(&printer, m_view->window());
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        connect(preview, &QPrintPreviewDialog::paintRequested, this, &PrintController::PrintPages);
+        preview->exec();
+        s_bPrinting = false;
+    }
+    if (!self)
+        return;
+    m_bBusy = false;
+    emit printingEnded();
 }
 
 void PrintController::PrintPages(QPrinter* printer)

@@ -482,10 +482,11 @@ void BrowserClientTest::failedLoadShowsTheErrorPage()
     QString html;
     QTRY_VERIFY_WITH_TIMEOUT((html = PageHtml(page)).contains(QStringLiteral("Failed to load URL")),
                              kTimeout);
-    QCOMPARE(html, QStringLiteral("<html><head></head><body bgcolor=\"white\"><h2>Failed to load URL "
-                                  "%1 with error %2 (%3).</h2></body></html>")
-                       .arg(failed.toString(), errorText)
-                       .arg(errorCode));
+    QVERIFY2(html.contains(QStringLiteral("<h2>Failed to load URL %1 with error %2 (%3).</h2>")
+                               .arg(failed.toString(), errorText)
+                               .arg(errorCode)),
+             qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("<h1>无法打开此页面</h1>")));
     QCOMPARE(page->url(), failed);
 }
 
@@ -513,12 +514,13 @@ void BrowserClientTest::failedUrlShowsAsText()
     page->load(failed);
 
     QTRY_VERIFY_WITH_TIMEOUT(PageHtml(page).contains(QStringLiteral("Failed to load URL")), kTimeout);
-    const QString text = RunScript(page, QStringLiteral("document.body.innerText")).toString();
+    const QString text = RunScript(page, QStringLiteral("document.querySelector('h2').innerText")).toString();
     QCOMPARE(text, QStringLiteral("Failed to load URL http://127.0.0.1:%1%2 with error "
                                   "net::ERR_CONNECTION_REFUSED (-102).")
                        .arg(m_closedPort)
                        .arg(shown));
-    QCOMPARE(RunScript(page, QStringLiteral("document.querySelectorAll('body *').length")).toInt(), 1);
+    // The heading, its line, the sentence and the two buttons: nothing of the URL's.
+    QCOMPARE(RunScript(page, QStringLiteral("document.querySelectorAll('body *').length")).toInt(), 6);
     QCOMPARE(RunScript(page, QStringLiteral("document.title")).toString(), QString());
 }
 

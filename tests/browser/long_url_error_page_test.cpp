@@ -17,7 +17,7 @@ QString BodyText(QWebEnginePage* page)
 {
     QString text;
     bool done = false;
-    page->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+    page->runJavaScript(QStringLiteral("document.querySelector('h2') ? document.querySelector('h2').innerText : ''"),
                         [&](const QVariant& result) {
                             text = result.toString();
                             done = true;

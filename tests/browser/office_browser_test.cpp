@@ -39,6 +39,8 @@
 #include "platform/qt_services.h"
 #include "platform/ui_translations.h"
 #include "tests/browser/window_pages.h"
+#include "tests/support/dialog_answer.h"
+#include "tests/support/dialog_buttons.h"
 #include "tests/support/gui_waits.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/page_script.h"
@@ -77,47 +79,6 @@ bool MoveMouse(const QPoint& global)
            WaitFor([&] { return QCursor::pos() == global; });
 }
 
-QString ProgramOutput(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Runs `answer` on the next visible window of type Dialog, from inside that
-// window's own modal loop.
-template <typename Dialog>
-class DialogAnswer : public QObject {
-public:
-    explicit DialogAnswer(std::function<void(Dialog*)> answer) : m_answer(std::move(answer))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &DialogAnswer::Look);
-        m_timer.start(20);
-    }
-
-    bool answered() const { return m_answered; }
-
-private:
-    void Look()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<Dialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            m_timer.stop();
-            m_answered = true;
-            m_answer(dialog);
-            return;
-        }
-    }
-
-    std::function<void(Dialog*)> m_answer;
-    QTimer m_timer;
-    bool m_answered = false;
-};
-
 QStringList ButtonTexts(const QWidget* dialog)
 {
     QStringList texts;
@@ -126,74 +87,6 @@ QStringList ButtonTexts(const QWidget* dialog)
             texts << button->text();
     }
     return texts;
-}
-
-QAbstractButton* AcceptButton(const QWidget* dialog)
-{
-    for (const QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
-        for (QAbstractButton* button : box->buttons()) {
-            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                return button;
-        }
-    }
-    return nullptr;
-}
-
-QAbstractButton* RejectButton(const QWidget* dialog)
-{
-    for (const QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
-        for (QAbstractButton* button : box->buttons()) {
-            if (box->buttonRole(button) == QDialogButtonBox::RejectRole)
-                return button;
-        }
-    }
-    return nullptr;
-}
-
-// The print preview's own print button.
-QToolButton* PreviewPrintButton(const QPrintPreviewDialog* preview)
-{
-    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    for (QToolButton* button : preview->findChildren<QToolButton*>()) {
-        if (button->defaultAction() && button->defaultAction()->text() == print)
-            return button;
-    }
-    return nullptr;
-}
-
-// Chooses "Print to File (PDF)" and the file as a user does, then prints or
-// cancels.
-void AnswerPrintDialog(QPrintDialog* dialog, const QString& file, bool print)
-{
-    const QString toFile = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
-    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    QVERIFY(printers);
-    const int index = printers->findText(toFile);
-    QVERIFY2(index >= 0, qPrintable(toFile));
-    printers->setCurrentIndex(index);
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-    QVERIFY(name);
-    name->setText(file);
-    QAbstractButton* button = print ? AcceptButton(dialog) : RejectButton(dialog);
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// The context menu once it shows; null when none came.
-QMenu* WaitForMenu()
-{
-    QMenu* menu = nullptr;
-    WaitFor([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* candidate = qobject_cast<QMenu*>(widget);
-            if (candidate && candidate->isVisible()) {
-                menu = candidate;
-                return true;
-            }
-        }
-        return false;
-    });
-    return menu;
 }
 
 // The engine keeps zoom levels as logarithms: a factor comes back close to
@@ -340,17 +233,8 @@ QUrl OfficeBrowserTest::Url(const QString& path) const
 bool OfficeBrowserTest::OpenMainWindow(const QString& path)
 {
     const QUrl url = path.startsWith(QLatin1String("http")) ? QUrl(path) : Url(path);
-    LaunchState.StartUrl = url.toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
-    m_window->OpenStartUrl();
-    m_window->show();
-    if (!WaitUntilMaximised(*m_window) || !MainBrowser())
-        return false;
-    BrowserPage* page = MainBrowser();
-    return WaitFor([&] {
-        return page->url() == url &&
-               RunScript(page, QStringLiteral("document.readyState")) == QStringLiteral("complete");
-    });
+    m_window = OpenMainWindowOn(m_browserApp.Profile(), url);
+    return m_window != nullptr;
 }
 
 QWebEngineView* OfficeBrowserTest::ViewOf(BrowserPage* page) const

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
+#include <QUrl>
 
 #include "browser/browser_page.h"
 #include "browser/cefbrowsereventhandler.h"
 #include "browser/vantordlg.h"
+#include "launch/launch_state.h"
 #include "tests/support/gui_waits.h"
+#include "tests/support/page_script.h"
 
 // The main window's own page; null until the window has made it.
 inline BrowserPage* MainPageOf(const CVantorDlg& window)
@@ -27,4 +32,22 @@ inline BrowserPage* OpenPopupByScript(const CVantorDlg& window, const QString& p
     if (!WaitFor([&] { return popup->title() == title; }) || !WaitUntilMaximised(*popup->HostWindow()))
         return nullptr;
     return popup;
+}
+
+// A main window on `url`, maximised, once the page there has loaded; null when
+// it did not come.
+inline std::unique_ptr<CVantorDlg> OpenMainWindowOn(QWebEngineProfile* profile, const QUrl& url)
+{
+    LaunchState.StartUrl = url.toString().toStdU16String();
+    auto window = std::make_unique<CVantorDlg>(profile);
+    window->OpenStartUrl();
+    window->show();
+    if (!WaitUntilMaximised(*window) || !MainPageOf(*window))
+        return nullptr;
+    BrowserPage* page = MainPageOf(*window);
+    const bool loaded = WaitFor([&] {
+        return page->url() == url &&
+               RunScript(page, QStringLiteral("document.readyState")) == QStringLiteral("complete");
+    });
+    return loaded ? std::move(window) : nullptr;
 }

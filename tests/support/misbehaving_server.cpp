@@ -73,7 +73,7 @@ void MisbehavingServer::serve()
             const ssize_t received = recv(watched[i].fd, bytes, wanted, 0);
             if (received > 0 && m_behaviour == Behaviour::NeverAnswer)
                 continue;
-            if (received > 0)
+            if (received > 0 && m_behaviour == Behaviour::ResetMidRequest)
                 ResetAndClose(watched[i].fd);
             else
                 close(watched[i].fd);

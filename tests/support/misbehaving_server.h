@@ -6,11 +6,12 @@
 
 // A TCP server on the loopback interface that takes connections and then
 // misbehaves, started and stopped by a test: it never answers (the client runs
-// into its time-out), or it resets the connection while the request is still
-// coming in (SO_LINGER 0, so the close sends a reset).
+// into its time-out), it resets the connection while the request is still
+// coming in (SO_LINGER 0, so the close sends a reset), or it reads the request
+// and closes the connection with no answer at all.
 class MisbehavingServer {
 public:
-    enum class Behaviour { NeverAnswer, ResetMidRequest };
+    enum class Behaviour { NeverAnswer, ResetMidRequest, CloseWithoutAnswer };
 
     explicit MisbehavingServer(Behaviour behaviour);
     ~MisbehavingServer();
