@@ -18,6 +18,7 @@
 #include "browser/download_target.h"
 #include "browser/download_texts.h"
 #include "browser/error_page.h"
+#include "browser/file_details_model.h"
 #include "browser/page_navigation.h"
 #include "browser/permission_answers.h"
 #include "platform/message_box.h"
@@ -36,8 +37,12 @@ QString ProposedDownloadFile(const QString& suggestedName)
 
 QString AskSaveTarget(QWidget* owner, const QString& suggestedName)
 {
-    return QFileDialog::getSaveFileName(owner, QString(), ProposedDownloadFile(suggestedName),
-                                        QString(), nullptr, QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(owner);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileDetailsModel(&dialog));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(ProposedDownloadFile(suggestedName));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 QString PageFor(int errorCode, const QString& errorText, const QUrl& failedUrl, int backSteps)
