@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox iproute2 util-linux curl poppler-utils
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
   libnss3-tools openssl
+  cups-daemon cups-client printer-driver-cups-pdf
 )
 
 if [ "${1:-}" = --with-chromium ]; then

@@ -1,4 +1,5 @@
 #include <iconv.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QStandardPaths>
 #include <QCursor>
 #include <QRegularExpression>
 #include <QMenu>
@@ -38,6 +41,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/misbehaving_server.h"
 #include "tests/support/no_proxy.h"
+#include "tests/support/private_cups.h"
 #include "tests/support/refusing_port.h"
 #include "tests/support/working_directory.h"
 
@@ -154,6 +158,7 @@ private:
     QTemporaryDir m_files;
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<CVantorDlg> m_window;
+    std::unique_ptr<PrivateCups> m_cups;
 };
 
 void OlderPagesTest::initTestCase()
@@ -161,6 +166,12 @@ void OlderPagesTest::initTestCase()
     QVERIFY(m_files.isValid());
     ClearProxyEnvironment();
     InstallChineseTranslations(*qApp);
+    // Before the first print: the print dialog asks this server for printers.
+    if (geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")}).isEmpty()) {
+        m_cups = std::make_unique<PrivateCups>();
+        QVERIFY(m_cups->Start());
+        qputenv("CUPS_SERVER", QFile::encodeName(m_cups->SocketPath()));
+    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             QByteArray("--host-resolver-rules=\"MAP ") + kUnresolvedHost + " ~NOTFOUND\"");
 
@@ -240,21 +251,40 @@ bool OlderPagesTest::Click(BrowserPage* page, const QString& id, int button)
 void OlderPagesTest::receiptPrintedFromAWrittenPopup_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("print() then close()") << QStringLiteral("now");
-    QTest::newRow("close() from afterprint") << QStringLiteral("afterprint");
-    QTest::newRow("close() a second later") << QStringLiteral("later");
+    QTest::addColumn<bool>("onQueue");
+    QTest::newRow("print() then close()") << QStringLiteral("now") << false;
+    QTest::newRow("close() from afterprint") << QStringLiteral("afterprint") << false;
+    QTest::newRow("close() a second later") << QStringLiteral("later") << false;
+    QTest::newRow("print() then close(), printer queue") << QStringLiteral("now") << true;
 }
 
 void OlderPagesTest::receiptPrintedFromAWrittenPopup()
 {
     QFETCH(QString, button);
+    QFETCH(bool, onQueue);
+    if (onQueue && !m_cups)
+        QSKIP("cups-pdf prints only for root, with cupsd installed");
+    const QString spool = PrivateCups::OutputFolder(QStringLiteral("root"));
+    const QStringList spooledBefore = QDir(spool).entryList({QStringLiteral("*.pdf")});
     QVERIFY(OpenMainWindow(Url(QStringLiteral("/receipts"))));
     BrowserPage* page = MainBrowser();
     QCOMPARE(page->title(), QStringLiteral("收款"));
-    const QString file = m_files.filePath(button + QStringLiteral(".pdf"));
+    QString file = m_files.filePath(button + QStringLiteral(".pdf"));
 
-    DialogAnswer<QPrintDialog> printDialog(
-        [&](QPrintDialog* dialog) { AnswerPrintDialog(dialog, file, true); });
+    DialogAnswer<QPrintDialog> printDialog([&](QPrintDialog* dialog) {
+        if (!onQueue) {
+            AnswerPrintDialog(dialog, file, true);
+            return;
+        }
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        const int index = printers->findText(QString::fromLatin1(PrivateCups::kQueue));
+        QVERIFY2(index >= 0, qPrintable(QStringLiteral("no queue")));
+        printers->setCurrentIndex(index);
+        QAbstractButton* print = AcceptButton(dialog);
+        QVERIFY(print);
+        QTest::mouseClick(print, Qt::LeftButton);
+    });
     QString document;
     bool previewStayed = false;
     DialogAnswer<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
@@ -275,11 +305,26 @@ void OlderPagesTest::receiptPrintedFromAWrittenPopup()
     QVERIFY(previewStayed);
     QVERIFY(printDialog.answered());
 
-    // Printed, then the pop-up went as its page asked.
-    QVERIFY(WaitFor([&] { return QFileInfo(file).size() > 0; }, 30000));
-    const QString text = ProgramOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    QVERIFY2(text.contains(QStringLiteral("租金 叁仟元整")), qPrintable(text));
-    QVERIFY(ProgramOutput(QStringLiteral("pdfinfo"), {file}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    // Printed, then the pop-up went as its page asked. A printer gets the
+    // pages as pictures; a PDF file keeps their text.
+    if (onQueue) {
+        QStringList spooled;
+        QVERIFY(WaitFor([&] {
+            spooled = QDir(spool).entryList({QStringLiteral("*.pdf")});
+            for (const QString& old : spooledBefore)
+                spooled.removeAll(old);
+            return !spooled.isEmpty() && QFileInfo(spool + QLatin1Char('/') + spooled.first()).size() > 0;
+        }, 60000));
+        file = spool + QLatin1Char('/') + spooled.first();
+    } else {
+        QVERIFY(WaitFor([&] { return QFileInfo(file).size() > 0; }, 30000));
+        const QString text = ProgramOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("租金 叁仟元整")), qPrintable(text));
+    }
+    const QString info = ProgramOutput(QStringLiteral("pdfinfo"), {file});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    if (onQueue)
+        QFile::remove(file);
     QVERIFY(WaitFor([&] { return m_window->BrowserClient().Browsers().size() == 1; }));
 
     // The main window takes the next click.
