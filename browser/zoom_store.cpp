@@ -3,25 +3,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "browser/zoom_levels.h"
+#include "platform/working_file.h"
 
 namespace {
 
 // A few hundred hosts at most; anything larger is not ours.
-constexpr qint64 kMaxSettingsBytes = 64 * 1024;
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+
+std::string NativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 ZoomLevels ReadZoomLevels()
 {
-    const QString path = ZoomSettingsPath();
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return ZoomLevels::Parse(file.read(kMaxSettingsBytes).toStdString());
+    return ZoomLevels::Parse(
+        ReadRegularFile(NativePath(ZoomSettingsPath()), kMaxSettingsBytes).value_or(std::string()));
 }
 
 }
@@ -44,9 +44,5 @@ bool StoreZoom(const QString& host, double factor)
     const QString path = ZoomSettingsPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QByteArray::fromStdString(levels.Format()));
-    return file.commit();
+    return ReplaceFile(NativePath(path), levels.Format()) == FileWriteResult::Written;
 }

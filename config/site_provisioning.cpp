@@ -14,7 +14,6 @@
 namespace {
 
 constexpr char kAnswerFileName[] = "key.json";
-constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 
 }
 
@@ -32,7 +31,6 @@ bool LookUpSiteServerAt(const std::string& endpoint, const std::u16string& code,
     // line cannot carry.
     request.address = endpoint + ToNarrow(code);
     request.readAnswer = true;
-    request.maxAnswerBytes = kMaxAnswerBytes;
     request.exchangeTimeout = exchangeTimeout;
     request.connectTimeout = std::min(request.connectTimeout, exchangeTimeout);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/working_file.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -25,7 +27,8 @@ struct HttpExchangeRequest {
     std::string address;          // "http://host[:port]/object", code-page bytes
     std::string body;             // sent as is, with its exact length
     bool readAnswer = false;      // the report never reads the answer
-    std::size_t maxAnswerBytes = 1024 * 1024;
+    // An answer read is kept as a settings file (key.json), whose bound it takes.
+    std::size_t maxAnswerBytes = kSettingsFileBound;
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds exchangeTimeout{30000};  // connect, send and answer together
     // Once true, the exchange stops within about a second and counts as a

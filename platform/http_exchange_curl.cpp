@@ -2,6 +2,7 @@
 
 #include "platform/address_syntax.h"
 #include "platform/curl_library.h"
+#include "platform/percent_encoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,20 +44,8 @@ bool FitsRequestLine(unsigned char c)
 
 std::string EncodeObject(std::string_view object)
 {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded = "/";
-    if (!object.empty() && object.front() == '/')
-        encoded.clear();
-    for (const unsigned char c : object) {
-        if (FitsRequestLine(c)) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0x0F];
-        }
-    }
-    return encoded;
+    const std::string encoded = PercentEncode(object, FitsRequestLine);
+    return !object.empty() && object.front() == '/' ? encoded : "/" + encoded;
 }
 
 std::optional<std::string> UrlPart(const CurlLibrary& curl, CURLU* url, CURLUPart part, unsigned int flags)

@@ -1,5 +1,7 @@
 #include "report/report_text.h"
 
+#include "platform/percent_encoding.h"
+
 namespace {
 
 bool StaysAsIs(unsigned char byte)
@@ -13,22 +15,7 @@ bool StaysAsIs(unsigned char byte)
 
 std::string FormEncode(const std::string& bytes)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(bytes.size());
-    for (char c : bytes) {
-        auto byte = static_cast<unsigned char>(c);
-        if (StaysAsIs(byte)) {
-            encoded.push_back(c);
-        } else if (byte == ' ') {
-            encoded.push_back('+');
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(kHex[byte >> 4]);
-            encoded.push_back(kHex[byte & 0x0F]);
-        }
-    }
-    return encoded;
+    return PercentEncode(bytes, StaysAsIs, '+');
 }
 
 std::string ComposeReportBody(const ReportValues& values)

@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Reads the project's include lines and fails when a folder includes a folder
-# above it or beside it in the layer order, or when the folders include one
-# another in a cycle.
+# above it or beside it in the layer order, when the folders include one
+# another in a cycle, or when files include one another in a cycle, inside a
+# folder too.
 #   cmake -DSOURCE_DIR=<sources> -P tools/check_includes.cmake
 
 # From the bottom up; folders in one entry (joined by ",") may not include each other.
@@ -25,7 +26,12 @@ foreach(folder IN LISTS all_folders)
   set(edges_${folder} "")
   foreach(source IN LISTS sources)
     file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    list(APPEND all_files ${source})
+    set(file_edges_${source} "")
     foreach(line IN LISTS lines)
+      if(line MATCHES "\"([^\"]+)\"" AND EXISTS "${SOURCE_DIR}/${CMAKE_MATCH_1}")
+        list(APPEND file_edges_${source} ${CMAKE_MATCH_1})
+      endif()
       if(NOT line MATCHES "\"([^\"/]+)/")
         continue()
       endif()
@@ -65,6 +71,29 @@ endwhile()
 if(left)
   string(REPLACE ";" ", " cycle "${left}")
   string(APPEND failures "folders in a cycle of includes, or above one: ${cycle}\n")
+endif()
+
+# The same for files: a header may not, through others, include itself.
+set(left ${all_files})
+set(progress TRUE)
+while(progress)
+  set(progress FALSE)
+  foreach(file IN LISTS left)
+    set(pending "")
+    foreach(target IN LISTS file_edges_${file})
+      if(target IN_LIST left)
+        list(APPEND pending ${target})
+      endif()
+    endforeach()
+    if(NOT pending)
+      list(REMOVE_ITEM left ${file})
+      set(progress TRUE)
+    endif()
+  endforeach()
+endwhile()
+if(left)
+  string(REPLACE ";" ", " cycle "${left}")
+  string(APPEND failures "files in a cycle of includes, or including one: ${cycle}\n")
 endif()
 
 if(failures)

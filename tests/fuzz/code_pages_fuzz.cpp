@@ -1,6 +1,7 @@
 // The crossings between UTF-16 and the system code page, whatever the bytes or
 // units: what one direction gives, the other takes back unchanged.
 
+#include "identity/md5_hex.h"
 #include "platform/code_page.h"
 #include "tests/fuzz/fuzz_locale.h"
 
