@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWidget>
@@ -26,6 +27,23 @@
 std::u16string g_strBrowserTitle;
 
 namespace {
+
+// The core names the engine's codes by Chromium's numbers, as Qt does.
+using QtReason = QWebEngineDownloadRequest::DownloadInterruptReason;
+static_assert(int(DownloadInterruptReason::FileFailed) == QtReason::FileFailed);
+static_assert(int(DownloadInterruptReason::FileNoSpace) == QtReason::FileNoSpace);
+static_assert(int(DownloadInterruptReason::FileHashMismatch) == QtReason::FileHashMismatch);
+static_assert(int(DownloadInterruptReason::NetworkFailed) == QtReason::NetworkFailed);
+static_assert(int(DownloadInterruptReason::NetworkInvalidRequest) == QtReason::NetworkInvalidRequest);
+static_assert(int(DownloadInterruptReason::ServerFailed) == QtReason::ServerFailed);
+static_assert(int(DownloadInterruptReason::ServerUnreachable) == QtReason::ServerUnreachable);
+static_assert(int(DownloadInterruptReason::UserCanceled) == QtReason::UserCanceled);
+static_assert(int(CertificateErrorCode::CommonNameInvalid) ==
+              QWebEngineCertificateError::CertificateCommonNameInvalid);
+static_assert(int(CertificateErrorCode::DateInvalid) == QWebEngineCertificateError::CertificateDateInvalid);
+static_assert(int(CertificateErrorCode::AuthorityInvalid) ==
+              QWebEngineCertificateError::CertificateAuthorityInvalid);
+static_assert(int(CertificateErrorCode::Revoked) == QWebEngineCertificateError::CertificateRevoked);
 
 QString ProposedDownloadFile(const QString& suggestedName)
 {

@@ -4,11 +4,6 @@
 
 namespace {
 
-constexpr int kCommonNameInvalid = -200;
-constexpr int kDateInvalid = -201;
-constexpr int kAuthorityInvalid = -202;
-constexpr int kRevoked = -206;
-
 // What is wrong, and whether the site itself must change its certificate.
 struct CertificateProblem {
     std::string text;
@@ -17,18 +12,17 @@ struct CertificateProblem {
 
 CertificateProblem ProblemOf(int errorCode)
 {
-    switch (errorCode) {
-    case kAuthorityInvalid:
+    switch (static_cast<CertificateErrorCode>(errorCode)) {
+    case CertificateErrorCode::AuthorityInvalid:
         return {"证书的颁发机构不受本机信任。", false};
-    case kDateInvalid:
+    case CertificateErrorCode::DateInvalid:
         return {"证书已过期或尚未生效（也请检查本机的日期和时间是否正确）。", true};
-    case kCommonNameInvalid:
+    case CertificateErrorCode::CommonNameInvalid:
         return {"证书上的名称与网站的地址不符。", true};
-    case kRevoked:
+    case CertificateErrorCode::Revoked:
         return {"证书已被吊销。", true};
-    default:
-        return {"证书无效（错误代码 " + std::to_string(errorCode) + "）。", true};
     }
+    return {"证书无效（错误代码 " + std::to_string(errorCode) + "）。", true};
 }
 
 }

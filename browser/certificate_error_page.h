@@ -2,6 +2,15 @@
 
 #include <string>
 
+// The certificate failures the page names, by Chromium's numbers, which
+// QWebEngineCertificateError::Type shares.
+enum class CertificateErrorCode {
+    CommonNameInvalid = -200,
+    DateInvalid = -201,
+    AuthorityInvalid = -202,
+    Revoked = -206,
+};
+
 // Chromium's certificate failures are the codes from -200 to -299.
 bool IsCertificateError(int errorCode);
 

@@ -27,36 +27,36 @@ std::u16string DurationText(std::int64_t seconds)
     return Number(seconds) + u" 秒";
 }
 
-// The engine's interrupt reasons, by their numbers.
 std::u16string ReasonText(int interruptReason)
 {
-    switch (interruptReason) {
-    case 2: return u"没有写入所选文件夹的权限";
-    case 3: return u"磁盘空间不足";
-    case 5: return u"文件名太长";
-    case 6: return u"文件太大，磁盘无法保存";
-    case 1:
-    case 10:
-    case 13:
-    case 14: return u"无法写入文件";
-    case 7:
-    case 11:
-    case 12: return u"文件被系统阻止";
-    case 20: return u"网络连接中断";
-    case 21: return u"网络超时";
-    case 22: return u"网络已断开";
-    case 23: return u"服务器已停止响应";
-    case 24: return u"请求无效";
-    case 30: return u"服务器出错";
-    case 33: return u"服务器发送的内容有误";
-    case 34: return u"服务器拒绝访问（需要登录）";
-    case 35: return u"服务器的证书有问题";
-    case 36: return u"服务器禁止访问";
-    case 37: return u"无法连接到服务器";
-    case 38: return u"服务器发送的数据不完整";
-    case 40: return u"下载已取消";
-    default: return u"未知错误（代码 " + Number(interruptReason) + u"）";
+    using Reason = DownloadInterruptReason;
+    switch (static_cast<Reason>(interruptReason)) {
+    case Reason::FileAccessDenied: return u"没有写入所选文件夹的权限";
+    case Reason::FileNoSpace: return u"磁盘空间不足";
+    case Reason::FileNameTooLong: return u"文件名太长";
+    case Reason::FileTooLarge: return u"文件太大，磁盘无法保存";
+    case Reason::FileFailed:
+    case Reason::FileTransientError:
+    case Reason::FileTooShort:
+    case Reason::FileHashMismatch: return u"无法写入文件";
+    case Reason::FileVirusInfected:
+    case Reason::FileBlocked:
+    case Reason::FileSecurityCheckFailed: return u"文件被系统阻止";
+    case Reason::NetworkFailed: return u"网络连接中断";
+    case Reason::NetworkTimeout: return u"网络超时";
+    case Reason::NetworkDisconnected: return u"网络已断开";
+    case Reason::NetworkServerDown: return u"服务器已停止响应";
+    case Reason::NetworkInvalidRequest: return u"请求无效";
+    case Reason::ServerFailed: return u"服务器出错";
+    case Reason::ServerBadContent: return u"服务器发送的内容有误";
+    case Reason::ServerUnauthorized: return u"服务器拒绝访问（需要登录）";
+    case Reason::ServerCertProblem: return u"服务器的证书有问题";
+    case Reason::ServerForbidden: return u"服务器禁止访问";
+    case Reason::ServerUnreachable: return u"无法连接到服务器";
+    case Reason::ServerContentLengthMismatch: return u"服务器发送的数据不完整";
+    case Reason::UserCanceled: return u"下载已取消";
     }
+    return u"未知错误（代码 " + Number(interruptReason) + u"）";
 }
 
 }
