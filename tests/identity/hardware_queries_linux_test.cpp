@@ -1,14 +1,61 @@
 #include <gtest/gtest.h>
 
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "identity/hardware_queries_linux.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
+
+// The entry this PC should give, worked out from getifaddrs(3) rather than
+// from sysfs: the first interface, by index, that holds an address and has an
+// Ethernet hardware address that is not all zeros; empty when there is none.
+std::string ExpectedMacEntryFromTheKernel()
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return {};
+    std::set<std::string> withAddress;
+    std::map<unsigned, std::pair<std::string, std::string>> ethernetByIndex;  // index: name, MAC
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr)
+            continue;
+        const int family = entry->ifa_addr->sa_family;
+        if (family == AF_INET || family == AF_INET6)
+            withAddress.insert(entry->ifa_name);
+        if (family != AF_PACKET)
+            continue;
+        const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
+        if (link->sll_hatype != ARPHRD_ETHER || link->sll_halen != 6)
+            continue;
+        char hex[13] = {};
+        bool zero = true;
+        for (int i = 0; i < 6; ++i) {
+            std::snprintf(hex + 2 * i, 3, "%02X", link->sll_addr[i]);
+            zero = zero && link->sll_addr[i] == 0;
+        }
+        if (!zero)
+            ethernetByIndex[if_nametoindex(entry->ifa_name)] = {entry->ifa_name, hex};
+    }
+    freeifaddrs(list);
+    for (const auto& [index, adapter] : ethernetByIndex) {
+        if (withAddress.count(adapter.first))
+            return "IM" + adapter.second + "\n";
+    }
+    return {};
+}
 
 const NetworkAdapter* FindAdapter(const AdapterListing& listing, const std::string& name)
 {
@@ -134,7 +181,7 @@ TEST(SysfsDisksMissing, MissingSysfsCannotStartAndMissingBlockCannotList)
     EXPECT_EQ(ListDisks(sys.path().string()).status, ListingStatus::CannotList);
 }
 
-TEST(ThisMachine, AdapterQueryGivesOneEntryOrNothing)
+TEST(ThisMachine, AdapterQueryGivesTheEntryTheKernelShows)
 {
     MessageRecorder messages;
     const AdapterListing listing = ListNetworkAdapters("/sys");
@@ -147,13 +194,18 @@ TEST(ThisMachine, AdapterQueryGivesOneEntryOrNothing)
         }
     }
 
+    const std::string expected = ExpectedMacEntryFromTheKernel();
+    if (expected.size() == 15 &&
+        (expected.compare(expected.size() - 7, 6, "524153") == 0 || expected == "IM005345000000\n"))
+        GTEST_SKIP() << "this PC's first adapter is one the query leaves out: " << expected;
     std::string text = "unchanged";
     const int result = QueryMacText(text, ListNetworkAdapters("/sys"));
-    if (result == 0) {
+    if (expected.empty()) {
+        EXPECT_EQ(result, 0);
         EXPECT_EQ(text, "unchanged");
     } else {
         EXPECT_EQ(result, 15);
-        EXPECT_TRUE(std::regex_match(text, std::regex("IM[0-9A-F]{12}\n"))) << text;
+        EXPECT_EQ(text, expected);
     }
     EXPECT_TRUE(messages.texts().empty());
 }
