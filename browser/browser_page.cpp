@@ -12,24 +12,17 @@
 #include "browser/browser_events.h"
 #include "browser/browser_popup_window.h"
 #include "browser/browser_tools.h"
+#include "browser/dialog_parent.h"
 #include "browser/failed_load_retry.h"
 #include "browser/full_screen_switch.h"
 #include "browser/http_sign_in.h"
+#include "browser/load_failure.h"
 #include "browser/permission_question.h"
 #include "browser/print_controller.h"
 #include "browser/renderer_crash_recovery.h"
 #include "browser/upload_chooser.h"
 
 namespace {
-
-// Failures of the network and the engine replace the page; an HTTP status is
-// the server's own page and stays.
-bool IsLoadError(const QWebEngineLoadingInfo& info)
-{
-    return info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-           info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
-           info.errorDomain() != QWebEngineLoadingInfo::NoErrorDomain;
-}
 
 // The engine asks its leave-page question through javaScriptConfirm, in this text.
 bool IsLeavePageQuestion(const QString& message)
@@ -127,18 +120,18 @@ QWebEnginePage* BrowserPage::createWindow(WebWindowType)
 QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList&,
                                      const QStringList& acceptedMimeTypes)
 {
-    return ChooseUploadFiles(DialogParent(), mode, acceptedMimeTypes);
+    return ChooseUploadFiles(DialogParentOf(this), mode, acceptedMimeTypes);
 }
 
 void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
 {
-    AskPlainText(DialogParent(), QMessageBox::Information, securityOrigin, msg, QMessageBox::Ok);
+    AskPlainText(DialogParentOf(this), QMessageBox::Information, securityOrigin, msg, QMessageBox::Ok);
 }
 
 bool BrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
 {
     QPointer<BrowserPage> self(this);
-    const bool accepted = AskPlainText(DialogParent(), QMessageBox::Question, securityOrigin, msg,
+    const bool accepted = AskPlainText(DialogParentOf(this), QMessageBox::Question, securityOrigin, msg,
                                        QMessageBox::Ok | QMessageBox::Cancel);
     if (self && !accepted && IsLeavePageQuestion(msg))
         m_client.OnCloseCancelled(*this);
@@ -148,7 +141,7 @@ bool BrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& m
 bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
                                    const QString& defaultValue, QString* result)
 {
-    QInputDialog dialog(DialogParent());
+    QInputDialog dialog(DialogParentOf(this));
     dialog.setWindowTitle(DialogTitle(securityOrigin));
     dialog.setLabelText(msg);
     dialog.setTextValue(defaultValue);
@@ -162,7 +155,7 @@ bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& ms
 
 void BrowserPage::OnLoadingChanged(const QWebEngineLoadingInfo& info)
 {
-    if (IsLoadError(info))
+    if (IsLoadFailure(info))
         m_client.OnLoadError(*this, info.errorCode(), info.errorString(), info.url());
 }
 
@@ -183,7 +176,4 @@ void BrowserPage::OnWindowCloseRequested()
         CloseBrowser();
 }
 
-QWidget* BrowserPage::DialogParent() const
-{
-    return m_hostWindow ? m_hostWindow->window() : nullptr;
-}
+

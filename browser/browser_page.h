@@ -49,7 +49,6 @@ protected:
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
     void OnWindowCloseRequested();
-    QWidget* DialogParent() const;
 
     BrowserEvents& m_client;
     const Kind m_kind;

@@ -15,6 +15,7 @@
 #include "browser/browser_host_window.h"
 #include "browser/browser_page.h"
 #include "browser/certificate_error_page.h"
+#include "browser/dialog_parent.h"
 #include "browser/download_progress_window.h"
 #include "browser/download_target.h"
 #include "browser/download_texts.h"
@@ -151,8 +152,9 @@ void CCefBrowserEventHandler::OnBeforeDownload(BrowserPage* browser,
 {
     const auto placed = m_downloadTargets.find(download->id());
     const bool resumed = placed != m_downloadTargets.end();
-    QWidget* owner = browser && browser->HostWindow() ? browser->HostWindow()->window()
-                                                      : &m_mainWindow.HostWidget();
+    QWidget* owner = DialogParentOf(browser);
+    if (!owner)
+        owner = &m_mainWindow.HostWidget();
     const QString target = resumed ? placed->second : AskSaveTarget(owner, suggestedName);
     if (target.isEmpty()) {
         download->cancel();

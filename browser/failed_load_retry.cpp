@@ -5,15 +5,14 @@
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInfo>
 
+#include "browser/load_failure.h"
 #include "browser/load_retry.h"
 
 namespace {
 
 bool IsNetworkFailure(const QWebEngineLoadingInfo& info)
 {
-    return info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-           info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
-           LoadErrorIsRetried(info.errorCode());
+    return IsLoadFailure(info) && LoadErrorIsRetried(info.errorCode());
 }
 
 }
@@ -41,7 +40,7 @@ void FailedLoadRetry::OnLoadingChanged(const QWebEngineLoadingInfo& info)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         // The error page starts as a document of its own, then takes the
         // failed address.
-        if (info.url() != m_failedUrl && info.url().scheme() != QLatin1String("data"))
+        if (info.url() != m_failedUrl && !IsErrorPageDocument(info.url()))
             Stop();
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:

@@ -4,7 +4,8 @@
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
-#include <QWebEngineView>
+
+#include "browser/dialog_parent.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ void HttpSignIn::Answer(SignInDialog::Asker asker, const QString& host, QAuthent
         return;
     }
     ++m_asked;
-    QWebEngineView* view = QWebEngineView::forPage(m_page);
-    SignInDialog dialog(asker, host, authenticator->realm(),
-                        view ? view->window() : nullptr);
+    SignInDialog dialog(asker, host, authenticator->realm(), DialogParentOf(m_page));
     if (dialog.exec() != QDialog::Accepted) {
         *authenticator = QAuthenticator();
         return;

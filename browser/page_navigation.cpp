@@ -7,15 +7,13 @@
 #include <QWebEnginePage>
 
 #include "browser/history_steps.h"
+#include "browser/load_failure.h"
 
 namespace {
 
-// The error page is the launcher's own HTML shown under the failed address;
-// nothing else the launcher shows comes from a data URL.
 bool ShowsErrorPage(const QWebEnginePage& page)
 {
-    return page.requestedUrl().scheme() == QLatin1String("data") &&
-           page.url().scheme() != QLatin1String("data");
+    return IsErrorPageDocument(page.requestedUrl()) && !IsErrorPageDocument(page.url());
 }
 
 // The address each entry shows. The history keeps an error page under its
@@ -24,7 +22,7 @@ std::vector<std::string> Addresses(const QWebEngineHistory& history)
 {
     std::vector<std::string> addresses;
     for (const QWebEngineHistoryItem& item : history.items()) {
-        if (item.url().scheme() == QLatin1String("data") && !addresses.empty())
+        if (IsErrorPageDocument(item.url()) && !addresses.empty())
             addresses.push_back(addresses.back());
         else
             addresses.push_back(item.url().toString().toStdString());

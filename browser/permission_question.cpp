@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QWebEngineView>
 
+#include "browser/dialog_parent.h"
 #include "browser/permission_answers.h"
 
 namespace {
@@ -49,8 +49,7 @@ void PermissionQuestion::OnRequested(const QUrl& origin, QWebEnginePage::Feature
 
 bool PermissionQuestion::Ask(const QUrl& origin, QWebEnginePage::Feature feature) const
 {
-    QWebEngineView* view = QWebEngineView::forPage(m_page);
-    QWidget* parent = view ? view->window() : nullptr;
+    QWidget* parent = DialogParentOf(m_page);
     QMessageBox question(QMessageBox::Question, QStringLiteral("权限请求"),
                          QStringLiteral("网站 %1 请求%2。\n是否允许？")
                              .arg(origin.toDisplayString(), FeatureText(feature)),

@@ -20,7 +20,7 @@
 
 namespace {
 
-// The window's template, in dialog units of its 12-point font.
+// The window's size before it is maximised, in units of its 12-point font.
 constexpr DialogRect kTemplateClient{0, 0, 519, 287};
 constexpr DialogRect kTemplateBrowserArea{0, 1, 519, 285};
 constexpr int kTemplateFontPoints = 12;

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The dialog's template, in dialog units.
+// Where the dialog's parts stand, in units of its font.
 constexpr DialogRect kTemplateClient{0, 0, 316, 182};
 constexpr DialogRect kTemplateOk{205, 161, 50, 14};
 constexpr DialogRect kTemplateCancel{259, 161, 50, 14};

@@ -1,7 +1,8 @@
 #pragma once
 
-// Dialog templates are laid out in dialog units: a quarter of the font's
-// average character width across, an eighth of its height down.
+// The launcher's dialogs keep their sizes and places as numbers in units of
+// their font, so that they grow with it: a unit is a quarter of the font's
+// average character width across and an eighth of its height down.
 struct DialogBaseUnits {
     int width = 0;   // average character width, pixels
     int height = 0;  // character height, pixels
@@ -14,7 +15,8 @@ struct DialogRect {
     int height = 0;
 };
 
-// Rounded as the window system rounds, to the nearest pixel.
+// Rounded to the nearest pixel, halves away from zero, so that a layout's
+// neighbouring edges meet.
 int HorizontalPixels(int dialogUnits, DialogBaseUnits base);
 int VerticalPixels(int dialogUnits, DialogBaseUnits base);
 DialogRect ToPixels(const DialogRect& dialogUnits, DialogBaseUnits base);

@@ -5,8 +5,8 @@
 
 #include "platform/dialog_units.h"
 
-// The dialog base units of a font: the average width of the Latin letters and
-// the line height, as the window system measures them for a dialog template.
+// The units of a font for the dialogs' layouts: the average width of the
+// Latin letters and the line height.
 DialogBaseUnits BaseUnitsOf(const QFont& font);
 
 // A rectangle of a dialog template, in pixels for `base`.
