@@ -38,6 +38,7 @@ public:
     void CloseBrowser();
 
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
@@ -45,6 +46,9 @@ protected:
                           const QString& defaultValue, QString* result) override;
 
 private:
+    // A pop-up's window comes up with its first page: one made for a page
+    // the launcher does not show is closed before anyone sees it.
+    void ShowPopup();
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
     void OnWindowCloseRequested();
     QWidget* DialogParent() const;
@@ -52,4 +56,6 @@ private:
     BrowserEvents& m_client;
     const Kind m_kind;
     QPointer<QWidget> m_hostWindow;
+    bool m_bShown;
+    bool m_bClosing = false;
 };

@@ -18,6 +18,7 @@
 #include "browser/download_target.h"
 #include "browser/download_texts.h"
 #include "browser/error_page.h"
+#include "browser/navigation_guard.h"
 #include "browser/permission_answers.h"
 #include "platform/message_box.h"
 
@@ -52,7 +53,8 @@ QString PageFor(int errorCode, const QString& errorText, const QUrl& failedUrl)
 CCefBrowserEventHandler::CCefBrowserEventHandler(BrowserHostWindow& mainWindow,
                                                  QWebEngineProfile* profile)
     : m_mainWindow(mainWindow),
-      m_permissions(std::make_unique<PermissionAnswers>())
+      m_permissions(std::make_unique<PermissionAnswers>()),
+      m_navigation(std::make_unique<NavigationGuard>())
 {
     if (profile)
         connect(profile, &QWebEngineProfile::downloadRequested, this,
@@ -227,6 +229,11 @@ DownloadProgressWindow& CCefBrowserEventHandler::DownloadWindow()
 PermissionAnswers& CCefBrowserEventHandler::Permissions() const
 {
     return *m_permissions;
+}
+
+NavigationGuard& CCefBrowserEventHandler::Navigation() const
+{
+    return *m_navigation;
 }
 
 const std::vector<BrowserPage*>& CCefBrowserEventHandler::Browsers() const
