@@ -56,6 +56,26 @@ std::string MainPage(const std::string& other)
                 "<a id=file href='file:///etc/hostname'>文件</a>");
 }
 
+// Counts the pop-up windows that came up on the screen while it lives.
+class PopupShowCounter : public QObject {
+public:
+    PopupShowCounter() { qApp->installEventFilter(this); }
+    ~PopupShowCounter() override { qApp->removeEventFilter(this); }
+
+    int shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<BrowserPopupWindow*>(object))
+            ++m_shown;
+        return false;
+    }
+
+private:
+    int m_shown = 0;
+};
+
 void WriteFile(const QString& path, const QByteArray& content, bool executable = false)
 {
     QFile file(path);
@@ -230,11 +250,13 @@ void LeavingSiteTest::otherSiteOpensInTheDesktopBrowser()
 {
     QFETCH(QString, id);
     QVERIFY(OpenMainWindow());
+    const PopupShowCounter popups;
 
     QVERIFY(Click(id));
 
     QTRY_COMPARE_WITH_TIMEOUT(HandedOver(), QStringList{OtherUrl(id)}, kTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(NoPopupLeft(), kTimeout);
+    QCOMPARE(popups.shown(), 0);
     QVERIFY(MainPageStays());
     m_other->stop();
     QCOMPARE(m_other->requests().size(), size_t(0));
