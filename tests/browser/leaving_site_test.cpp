@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -37,10 +38,16 @@ std::string Page(const std::string& title, const std::string& body)
            body + "</body></html>";
 }
 
-// Every way a page leaves for `other`, and the launcher's own site.
-std::string MainPage(const std::string& other)
+// Names the engine resolves to the two servers.
+constexpr char kResolverRules[] =
+    "--host-resolver-rules=MAP *.agency.com.cn 127.0.0.1,MAP *.other.com.cn 127.0.0.2";
+
+// Every way a page leaves for `other`, and the launcher's own site; `sitePort`
+// and `otherPort` for the links by name.
+std::string MainPage(const std::string& other, int sitePort, int otherPort)
 {
     const std::string landing = other + "/landing?by=";
+    const std::string byName = "http://www.other.com.cn:" + std::to_string(otherPort) + "/landing?by=";
     return Page("主页",
                 "<a id=plain href='" + landing + "plain'>链接</a>"
                 "<a id=blank href='" + landing + "blank' target=_blank>新窗口链接</a>"
@@ -50,6 +57,9 @@ std::string MainPage(const std::string& other)
                 "<button id=script onclick=\"location.href='" + landing + "script'\">脚本跳转</button>"
                 "<a id=redirect href='/redirect'>重定向</a>"
                 "<a id=second href='/second'>本站</a>"
+                "<a id=sibling href='http://sso.agency.com.cn:" + std::to_string(sitePort) +
+                    "/second'>同域名</a>"
+                "<a id=suffix href='" + byName + "suffix'>同后缀的其他域名</a>"
                 "<a id=mail href='" + kMailLink + "'>邮件</a>"
                 "<a id=tencent href='" + kTencentLink + "'>QQ</a>"
                 "<a id=thunder href='thunder://QUFodHRwOi8vMTI3LjAuMC4xL2Fa'>迅雷</a>"
@@ -151,7 +161,8 @@ void LeavingSiteTest::initTestCase()
 
     auto& site = m_site.server();
     site.Get("/main", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(MainPage(m_other->baseUrl()), "text/html; charset=utf-8");
+        response.set_content(MainPage(m_other->baseUrl(), m_site.port(), m_other->port()),
+                             "text/html; charset=utf-8");
     });
     site.Get("/second", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(Page("第二页", "second"), "text/html; charset=utf-8");
@@ -238,23 +249,34 @@ bool LeavingSiteTest::NoPopupLeft() const
 void LeavingSiteTest::otherSiteOpensInTheDesktopBrowser_data()
 {
     QTest::addColumn<QString>("id");
-    QTest::newRow("link") << QStringLiteral("plain");
-    QTest::newRow("link to a new window") << QStringLiteral("blank");
-    QTest::newRow("window.open from a click") << QStringLiteral("open");
-    QTest::newRow("form post") << QStringLiteral("form");
-    QTest::newRow("script's location change") << QStringLiteral("script");
-    QTest::newRow("server redirect") << QStringLiteral("redirect");
+    QTest::addColumn<QString>("host");  // empty: the other server's address
+    QTest::newRow("link") << QStringLiteral("plain") << QString();
+    QTest::newRow("link to a new window") << QStringLiteral("blank") << QString();
+    QTest::newRow("window.open from a click") << QStringLiteral("open") << QString();
+    QTest::newRow("form post") << QStringLiteral("form") << QString();
+    QTest::newRow("script's location change") << QStringLiteral("script") << QString();
+    QTest::newRow("server redirect") << QStringLiteral("redirect") << QString();
+    // The site's public suffix is nobody's site.
+    QTest::newRow("domain of the same suffix")
+        << QStringLiteral("suffix") << QStringLiteral("www.other.com.cn");
 }
 
 void LeavingSiteTest::otherSiteOpensInTheDesktopBrowser()
 {
     QFETCH(QString, id);
+    QFETCH(QString, host);
+    LaunchState.HttpServer = u"www.agency.com.cn";
     QVERIFY(OpenMainWindow());
     const PopupShowCounter popups;
 
     QVERIFY(Click(id));
 
-    QTRY_COMPARE_WITH_TIMEOUT(HandedOver(), QStringList{OtherUrl(id)}, kTimeout);
+    const QString url = host.isEmpty() ? OtherUrl(id)
+                                       : QStringLiteral("http://%1:%2/landing?by=%3")
+                                             .arg(host)
+                                             .arg(m_other->port())
+                                             .arg(id);
+    QTRY_COMPARE_WITH_TIMEOUT(HandedOver(), QStringList{url}, kTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(NoPopupLeft(), kTimeout);
     QCOMPARE(popups.shown(), 0);
     QVERIFY(MainPageStays());
@@ -273,6 +295,9 @@ void LeavingSiteTest::agencySitesLoadInTheLauncher_data()
     QTest::newRow("page of the site") << site << QString() << QStringLiteral("second") << QStringLiteral("第二页");
     QTest::newRow("trusted host") << site << other << QStringLiteral("plain") << QStringLiteral("外站");
     QTest::newRow("trusted host in a new window") << site << other << QStringLiteral("blank") << QStringLiteral("外站");
+    QTest::newRow("host of the site's domain")
+        << QStringLiteral("www.agency.com.cn") << QString() << QStringLiteral("sibling")
+        << QStringLiteral("第二页");
     // The fallback start page, away from the site server: its own site.
     QTest::newRow("start page's site")
         << QStringLiteral("www.agency.com.cn") << QString() << QStringLiteral("second") << QStringLiteral("第二页");
@@ -372,5 +397,20 @@ void LeavingSiteTest::missingProgramIsSaid()
     QVERIFY(MainPageStays());
 }
 
-QTEST_MAIN(LeavingSiteTest)
+int main(int argc, char** argv)
+{
+    // The engine takes the switches after "--webEngineArgs" from the
+    // application's arguments, where a switch may hold blanks, unlike in
+    // QTWEBENGINE_CHROMIUM_FLAGS. The test itself reads only its own.
+    std::vector<char*> arguments(argv, argv + argc);
+    char engineArguments[] = "--webEngineArgs";
+    std::string rules = kResolverRules;
+    arguments.push_back(engineArguments);
+    arguments.push_back(rules.data());
+    int applicationArgc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication application(applicationArgc, arguments.data());
+    LeavingSiteTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "leaving_site_test.moc"
