@@ -55,7 +55,8 @@ std::string MainPage(const std::string& other, int sitePort, int otherPort)
                 "<form method=post action='" + landing + "form'><input type=hidden name=amount value=100>"
                 "<button id=form>提交</button></form>"
                 "<button id=script onclick=\"location.href='" + landing + "script'\">脚本跳转</button>"
-                "<a id=redirect href='/redirect'>重定向</a>"
+                "<a id=redirect href='/redirect?by=redirect'>重定向</a>"
+                "<a id=redirectblank href='/redirect?by=redirectblank' target=_blank>新窗口重定向</a>"
                 "<a id=second href='/second'>本站</a>"
                 "<a id=sibling href='http://sso.agency.com.cn:" + std::to_string(sitePort) +
                     "/second'>同域名</a>"
@@ -167,8 +168,8 @@ void LeavingSiteTest::initTestCase()
     site.Get("/second", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(Page("第二页", "second"), "text/html; charset=utf-8");
     });
-    site.Get("/redirect", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_redirect(m_other->baseUrl() + "/landing?by=redirect");
+    site.Get("/redirect", [this](const httplib::Request& request, httplib::Response& response) {
+        response.set_redirect(m_other->baseUrl() + "/landing?by=" + request.get_param_value("by"));
     });
     m_site.start();
     QVERIFY(m_browserApp.Initialize());
@@ -250,21 +251,27 @@ void LeavingSiteTest::otherSiteOpensInTheDesktopBrowser_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("host");  // empty: the other server's address
-    QTest::newRow("link") << QStringLiteral("plain") << QString();
-    QTest::newRow("link to a new window") << QStringLiteral("blank") << QString();
-    QTest::newRow("window.open from a click") << QStringLiteral("open") << QString();
-    QTest::newRow("form post") << QStringLiteral("form") << QString();
-    QTest::newRow("script's location change") << QStringLiteral("script") << QString();
-    QTest::newRow("server redirect") << QStringLiteral("redirect") << QString();
+    // A new window opened for a page of the site shows before the site's
+    // server sends it elsewhere.
+    QTest::addColumn<bool>("popupShows");
+    QTest::newRow("link") << QStringLiteral("plain") << QString() << false;
+    QTest::newRow("link to a new window") << QStringLiteral("blank") << QString() << false;
+    QTest::newRow("window.open from a click") << QStringLiteral("open") << QString() << false;
+    QTest::newRow("form post") << QStringLiteral("form") << QString() << false;
+    QTest::newRow("script's location change") << QStringLiteral("script") << QString() << false;
+    QTest::newRow("server redirect") << QStringLiteral("redirect") << QString() << false;
+    QTest::newRow("server redirect in a new window")
+        << QStringLiteral("redirectblank") << QString() << true;
     // The site's public suffix is nobody's site.
     QTest::newRow("domain of the same suffix")
-        << QStringLiteral("suffix") << QStringLiteral("www.other.com.cn");
+        << QStringLiteral("suffix") << QStringLiteral("www.other.com.cn") << false;
 }
 
 void LeavingSiteTest::otherSiteOpensInTheDesktopBrowser()
 {
     QFETCH(QString, id);
     QFETCH(QString, host);
+    QFETCH(bool, popupShows);
     LaunchState.HttpServer = u"www.agency.com.cn";
     QVERIFY(OpenMainWindow());
     const PopupShowCounter popups;
@@ -278,7 +285,8 @@ void LeavingSiteTest::otherSiteOpensInTheDesktopBrowser()
                                              .arg(id);
     QTRY_COMPARE_WITH_TIMEOUT(HandedOver(), QStringList{url}, kTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(NoPopupLeft(), kTimeout);
-    QCOMPARE(popups.shown(), 0);
+    if (!popupShows)
+        QCOMPARE(popups.shown(), 0);
     QVERIFY(MainPageStays());
     m_other->stop();
     QCOMPARE(m_other->requests().size(), size_t(0));
@@ -295,6 +303,9 @@ void LeavingSiteTest::agencySitesLoadInTheLauncher_data()
     QTest::newRow("page of the site") << site << QString() << QStringLiteral("second") << QStringLiteral("第二页");
     QTest::newRow("trusted host") << site << other << QStringLiteral("plain") << QStringLiteral("外站");
     QTest::newRow("trusted host in a new window") << site << other << QStringLiteral("blank") << QStringLiteral("外站");
+    // Written as a user may write it, with capitals and a port.
+    QTest::newRow("trusted host by name")
+        << site << QStringLiteral("WWW.Other.com.cn:8443") << QStringLiteral("suffix") << QStringLiteral("外站");
     QTest::newRow("host of the site's domain")
         << QStringLiteral("www.agency.com.cn") << QString() << QStringLiteral("sibling")
         << QStringLiteral("第二页");
