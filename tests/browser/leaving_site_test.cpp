@@ -52,8 +52,8 @@ std::string MainPage(const std::string& other, int sitePort, int otherPort)
                 "<a id=plain href='" + landing + "plain'>链接</a>"
                 "<a id=blank href='" + landing + "blank' target=_blank>新窗口链接</a>"
                 "<button id=open onclick=\"window.open('" + landing + "open')\">脚本新窗口</button>"
-                "<form method=post action='" + landing + "form'><input type=hidden name=amount value=100>"
-                "<button id=form>提交</button></form>"
+                "<form method=post action='" + landing + "form'>"
+                "<input type=hidden name=amount value=100><button id=form>提交</button></form>"
                 "<button id=script onclick=\"location.href='" + landing + "script'\">脚本跳转</button>"
                 "<a id=redirect href='/redirect?by=redirect'>重定向</a>"
                 "<a id=redirectblank href='/redirect?by=redirectblank' target=_blank>新窗口重定向</a>"
@@ -300,18 +300,18 @@ void LeavingSiteTest::agencySitesLoadInTheLauncher_data()
     QTest::addColumn<QString>("title");
     const QString site = QStringLiteral("127.0.0.1");
     const QString other = QStringLiteral("127.0.0.2");
-    QTest::newRow("page of the site") << site << QString() << QStringLiteral("second") << QStringLiteral("第二页");
-    QTest::newRow("trusted host") << site << other << QStringLiteral("plain") << QStringLiteral("外站");
-    QTest::newRow("trusted host in a new window") << site << other << QStringLiteral("blank") << QStringLiteral("外站");
+    const QString byName = QStringLiteral("www.agency.com.cn");
+    const QString second = QStringLiteral("第二页");
+    const QString landing = QStringLiteral("外站");
+    QTest::newRow("page of the site") << site << QString() << QStringLiteral("second") << second;
+    QTest::newRow("trusted host") << site << other << QStringLiteral("plain") << landing;
+    QTest::newRow("trusted host in a new window") << site << other << QStringLiteral("blank") << landing;
     // Written as a user may write it, with capitals and a port.
     QTest::newRow("trusted host by name")
-        << site << QStringLiteral("WWW.Other.com.cn:8443") << QStringLiteral("suffix") << QStringLiteral("外站");
-    QTest::newRow("host of the site's domain")
-        << QStringLiteral("www.agency.com.cn") << QString() << QStringLiteral("sibling")
-        << QStringLiteral("第二页");
+        << site << QStringLiteral("WWW.Other.com.cn:8443") << QStringLiteral("suffix") << landing;
+    QTest::newRow("host of the site's domain") << byName << QString() << QStringLiteral("sibling") << second;
     // The fallback start page, away from the site server: its own site.
-    QTest::newRow("start page's site")
-        << QStringLiteral("www.agency.com.cn") << QString() << QStringLiteral("second") << QStringLiteral("第二页");
+    QTest::newRow("start page's site") << byName << QString() << QStringLiteral("second") << second;
 }
 
 void LeavingSiteTest::agencySitesLoadInTheLauncher()
