@@ -120,6 +120,7 @@ bool CVantorApp::InitInstance()
     s_nInitCount = 1;
 
     const ConfigFile config = PrepareStart();
+    LaunchState.TrustedHosts = ReadTrustedHosts(config);
 
     // The report travels while the engine starts and the window is made.
     StartUrlTarget target;

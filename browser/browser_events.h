@@ -4,6 +4,7 @@
 #include <QUrl>
 
 class BrowserPage;
+class NavigationGuard;
 class PermissionAnswers;
 
 // What a browser reports of its page: the browser client implements it, so
@@ -26,6 +27,9 @@ public:
 
     // Permissions: the user's answers for this session, shared by every page.
     virtual PermissionAnswers& Permissions() const = 0;
+
+    // Navigation: what every page may load itself.
+    virtual NavigationGuard& Navigation() const = 0;
 
 protected:
     ~BrowserEvents() = default;

@@ -17,6 +17,7 @@
 #include "browser/full_screen_switch.h"
 #include "browser/http_sign_in.h"
 #include "browser/load_failure.h"
+#include "browser/navigation_guard.h"
 #include "browser/permission_question.h"
 #include "browser/print_controller.h"
 #include "browser/renderer_crash_recovery.h"
@@ -53,7 +54,12 @@ bool AskPlainText(QWidget* parent, QMessageBox::Icon icon, const QUrl& securityO
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, BrowserEvents& client, Kind kind,
                          QWebEngineView* view, QWidget* hostWindow)
-    : QWebEnginePage(profile, view), m_client(client), m_kind(kind), m_hostWindow(hostWindow)
+    : QWebEnginePage(profile, view),
+      m_client(client),
+      m_kind(kind),
+      m_hostWindow(hostWindow),
+      // The main window shows its own browser.
+      m_bShown(kind == Kind::Main)
 {
     view->setPage(this);
     new RendererCrashRecovery(*this, *view);
@@ -98,6 +104,7 @@ void BrowserPage::RequestClose()
 
 void BrowserPage::CloseBrowser()
 {
+    m_bClosing = true;
     if (!m_hostWindow)
         return;
     if (m_kind == Kind::Main) {
@@ -109,11 +116,32 @@ void BrowserPage::CloseBrowser()
     m_hostWindow->deleteLater();
 }
 
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    const NavigationFrame frame = !isMainFrame ? NavigationFrame::SubFrame
+                                  : IsPopup()  ? NavigationFrame::Popup
+                                               : NavigationFrame::MainWindow;
+    // The windows have no address bar: only the launcher's own code types an
+    // address.
+    const NavigationStarter starter =
+        type == NavigationTypeTyped ? NavigationStarter::Launcher : NavigationStarter::Page;
+    QWidget* dialogParent = m_bShown ? DialogParentOf(this) : nullptr;
+    if (m_client.Navigation().Allows(url, frame, starter, dialogParent)) {
+        if (isMainFrame)
+            ShowPopup();
+        return true;
+    }
+    if (isMainFrame && IsPopup() && !HasDocument())
+        CloseBrowser();
+    return false;
+}
+
 QWebEnginePage* BrowserPage::createWindow(WebWindowType)
 {
     auto* popup = new BrowserPopupWindow();
     auto* page = new BrowserPage(profile(), m_client, Kind::Popup, popup->View(), popup);
-    m_client.OnAfterCreated(*page);
+    // A pop-up that a script writes into loads no address of its own.
+    connect(page, &QWebEnginePage::loadStarted, page, &BrowserPage::ShowPopup);
     return page;
 }
 
@@ -121,6 +149,14 @@ QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList&,
                                      const QStringList& acceptedMimeTypes)
 {
     return ChooseUploadFiles(DialogParentOf(this), mode, acceptedMimeTypes);
+}
+
+void BrowserPage::ShowPopup()
+{
+    if (m_bShown || m_bClosing)
+        return;
+    m_bShown = true;
+    m_client.OnAfterCreated(*this);
 }
 
 void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)

@@ -38,6 +38,7 @@ public:
     void CloseBrowser();
 
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                             const QStringList& acceptedMimeTypes) override;
@@ -47,11 +48,16 @@ protected:
                           const QString& defaultValue, QString* result) override;
 
 private:
+    // A pop-up's window comes up with its first page: one made for a page
+    // the launcher does not show is closed before anyone sees it.
+    void ShowPopup();
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
     void OnWindowCloseRequested();
 
     BrowserEvents& m_client;
     const Kind m_kind;
     QPointer<QWidget> m_hostWindow;
+    bool m_bShown;
+    bool m_bClosing = false;
     bool m_bCloseAfterPrint = false;
 };

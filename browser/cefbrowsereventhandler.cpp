@@ -21,6 +21,7 @@
 #include "browser/download_texts.h"
 #include "browser/error_page.h"
 #include "browser/file_details_model.h"
+#include "browser/navigation_guard.h"
 #include "browser/page_navigation.h"
 #include "browser/permission_answers.h"
 #include "platform/message_box.h"
@@ -77,7 +78,8 @@ QString PageFor(int errorCode, const QString& errorText, const QUrl& failedUrl, 
 CCefBrowserEventHandler::CCefBrowserEventHandler(BrowserHostWindow& mainWindow,
                                                  QWebEngineProfile* profile)
     : m_mainWindow(mainWindow),
-      m_permissions(std::make_unique<PermissionAnswers>())
+      m_permissions(std::make_unique<PermissionAnswers>()),
+      m_navigation(std::make_unique<NavigationGuard>())
 {
     if (profile)
         connect(profile, &QWebEngineProfile::downloadRequested, this,
@@ -253,6 +255,11 @@ DownloadProgressWindow& CCefBrowserEventHandler::DownloadWindow()
 PermissionAnswers& CCefBrowserEventHandler::Permissions() const
 {
     return *m_permissions;
+}
+
+NavigationGuard& CCefBrowserEventHandler::Navigation() const
+{
+    return *m_navigation;
 }
 
 const std::vector<BrowserPage*>& CCefBrowserEventHandler::Browsers() const

@@ -14,6 +14,7 @@
 class BrowserHostWindow;
 class BrowserPage;
 class DownloadProgressWindow;
+class NavigationGuard;
 class PermissionAnswers;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
@@ -24,8 +25,9 @@ extern std::u16string g_strBrowserTitle;
 // The one client of every browser in the process, the main browser and each
 // pop-up: it keeps the list of live browsers, carries titles into captions,
 // announces new browser windows to the main window, replaces failed loads by
-// an error page (a certificate page for a certificate failure) and runs
-// downloads through a save dialog and the download progress window.
+// an error page (a certificate page for a certificate failure), runs
+// downloads through a save dialog and the download progress window, and keeps
+// every browser on the agency's sites.
 class CCefBrowserEventHandler : public QObject, public BrowserEvents {
     Q_OBJECT
 
@@ -67,6 +69,9 @@ public:
     // Permissions.
     PermissionAnswers& Permissions() const override;
 
+    // Navigation.
+    NavigationGuard& Navigation() const override;
+
     const std::vector<BrowserPage*>& Browsers() const;
 
 signals:
@@ -89,4 +94,5 @@ private:
     // engine asks again when it resumes an interrupted download.
     std::map<quint32, QString> m_downloadTargets;
     std::unique_ptr<PermissionAnswers> m_permissions;
+    std::unique_ptr<NavigationGuard> m_navigation;
 };

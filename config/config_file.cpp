@@ -2,6 +2,7 @@
 
 #include "config/config_text.h"
 #include "config/profile_reader.h"
+#include "config/trusted_hosts.h"
 #include "launch/launch_state.h"
 #include "platform/code_page.h"
 #include "platform/message_box.h"
@@ -82,6 +83,12 @@ bool ReadLaunchSettings(const ConfigFile& file)
     }
     LaunchState.Path = pathValue;
     return true;
+}
+
+std::vector<std::u16string> ReadTrustedHosts(const ConfigFile& file)
+{
+    return SplitTrustedHosts(
+        ReadConfigValue(file, ConfigText::kTrustedHostsKey, ConfigText::kTrustedHostsDefault));
 }
 
 WriteConfigResult WriteConfigFile(const std::u16string& host)

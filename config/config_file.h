@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Full path of "QLX32-bs.ini" in the current directory.
 std::u16string GetConfigFilePath();
@@ -23,6 +24,10 @@ std::u16string ReadServerSetting(const ConfigFile& file);
 // Fills LaunchState.HttpServer, Port and Path; on an empty entry shows its
 // message and returns false.
 bool ReadLaunchSettings(const ConfigFile& file);
+
+// The TrustedHosts entry, one host per entry; empty when the key is missing.
+// Shows nothing.
+std::vector<std::u16string> ReadTrustedHosts(const ConfigFile& file);
 
 enum class WriteConfigResult {
     Written,

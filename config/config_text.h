@@ -14,6 +14,9 @@ inline constexpr char16_t kHttpServerKey[] = u"HttpServer";
 inline constexpr char16_t kPortKey[] = u"Port";
 inline constexpr char16_t kPathKey[] = u"Path";
 inline constexpr char16_t kParaKey[] = u"Para";
+// Optional, never written: hosts beyond the site server's own domain that the
+// launcher shows itself, such as a single sign-on or signing service.
+inline constexpr char16_t kTrustedHostsKey[] = u"TrustedHosts";
 
 // The single blank reads back as nothing, so start-up sees a missing server as
 // an empty one. The other defaults are never empty: they surface in the report
@@ -23,6 +26,7 @@ inline constexpr char16_t kHttpServerDefault[] = u"Bogus Value: Get webUrl didn'
 inline constexpr char16_t kPortDefault[] = u"Bogus Value: Get Port didn't work";
 inline constexpr char16_t kPathDefault[] = u"Bogus Value: Get Path didn't work";
 inline constexpr char16_t kParaDefault[] = u"--normal";
+inline constexpr char16_t kTrustedHostsDefault[] = u"";
 
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin qt6-translations-l10n
-  libcurl4-openssl-dev libjsoncpp-dev libudev-dev
+  libcurl4-openssl-dev libjsoncpp-dev libudev-dev libpsl-dev xdg-utils
   libgl-dev libx11-dev libxkbcommon-dev fonts-wqy-microhei locales
   libgtest-dev libbenchmark-dev libssl-dev libcpp-httplib-dev
   xvfb xauth xdotool x11-utils openbox iproute2 util-linux curl poppler-utils

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 #include "launch/launch_state.h"
 #include "app/vantor.h"
 #include "browser/vantordlg.h"
@@ -64,7 +67,8 @@ void VantorAppTest::initTestCase()
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write("[QLXBSINFO]\r\nHttpServer=127.0.0.1\r\nPort=" +
                  QByteArray::number(m_server.port()) +
-                 "\r\nPath=/Account/LogOn\r\nPara=--disable-plugins\r\nBrowserPath=");
+                 "\r\nPath=/Account/LogOn\r\nPara=--disable-plugins\r\nBrowserPath=\r\n"
+                 "TrustedHosts= sso.example.cn ; 10.0.0.5 ");
 }
 
 void VantorAppTest::cleanupTestCase()
@@ -125,6 +129,7 @@ void VantorAppTest::firstCallRunsTheWholeStart()
     QCOMPARE(caption, expectedCaption);
     QVERIFY(m_messages.texts().empty());
     QVERIFY(QFile::exists(QStringLiteral("qlx.ico")));
+    QVERIFY((LaunchState.TrustedHosts == std::vector<std::u16string>{u"sso.example.cn", u"10.0.0.5"}));
 }
 
 void VantorAppTest::secondCallReturnsAtOnceTouchingNothing()

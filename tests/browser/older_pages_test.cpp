@@ -31,6 +31,7 @@
 #include "browser/cefbrowsereventhandler.h"
 #include "browser/find_bar.h"
 #include "browser/vantordlg.h"
+#include "launch/launch_state.h"
 #include "platform/ui_translations.h"
 #include "tests/browser/desktop_input.h"
 #include "tests/browser/page_script.h"
@@ -204,6 +205,7 @@ void OlderPagesTest::cleanupTestCase()
 
 void OlderPagesTest::init()
 {
+    LaunchState = LaunchStateRecord();
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->filePath(QStringLiteral(".config"))));
@@ -290,9 +292,9 @@ void OlderPagesTest::receiptPrintedFromAWrittenPopup()
     DialogAnswer<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
         document = dialog->printer()->docName();
         // The page has asked to close its window by now; the preview stays
-        // until the user is done with it.
+        // until the user is done with it, and what it prints below is the
+        // pop-up's page, which must still be there.
         QVERIFY(WaitFor([&] { return RunScript(page, QStringLiteral("receipt.closed")).toBool(); }));
-        QTest::qWait(300);
         previewStayed = dialog->isVisible();
         QToolButton* print = PreviewPrintButton(dialog);
         QVERIFY(print);
@@ -367,6 +369,8 @@ void OlderPagesTest::backLeavesTheErrorPage()
         failing = QStringLiteral("http://127.0.0.1:%1/contracts").arg(refusing.port());
         break;
     case Failure::Unresolved:
+        // One of the agency's own hosts, which the office's network cannot find.
+        LaunchState.TrustedHosts = {QString::fromLatin1(kUnresolvedHost).toStdU16String()};
         failing = QStringLiteral("http://%1/contracts").arg(QLatin1String(kUnresolvedHost));
         break;
     case Failure::EmptyReply:

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,6 +177,56 @@ const ServerCase kServerCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadServerSettingTest, testing::ValuesIn(kServerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TrustedHostsCase {
+    const char* name;
+    std::optional<std::string> file;
+    std::vector<std::u16string> expected;
+};
+
+void PrintTo(const TrustedHostsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReadTrustedHostsTest : public ConfigFileTest,
+                             public testing::WithParamInterface<TrustedHostsCase> {};
+
+TEST_P(ReadTrustedHostsTest, GivesEachHostOrNone)
+{
+    if (GetParam().file)
+        WriteBytes(kFileName, *GetParam().file);
+    EXPECT_EQ(ReadTrustedHosts(ReadConfigFile(GetConfigFilePath())), GetParam().expected);
+    EXPECT_TRUE(m_messages.texts().empty());
+}
+
+const std::string kManyHosts = [] {
+    std::string hosts;
+    for (int i = 0; i < 20; ++i)
+        hosts += "sso" + std::to_string(i) + ".example.cn;";
+    return hosts;
+}();
+
+const TrustedHostsCase kTrustedHostsCases[] = {
+    {"Provisioned", kProvisionedSrv01, {}},
+    {"MissingFile", std::nullopt, {}},
+    {"Empty", "[QLXBSINFO]\r\nHttpServer=srv01\r\nTrustedHosts=", {}},
+    {"OneHost", "[QLXBSINFO]\r\nHttpServer=srv01\r\nTrustedHosts=sso.example.cn", {u"sso.example.cn"}},
+    {"LowerCaseNameBlanksAndQuotes",
+     "[qlxbsinfo]\r\ntrustedhosts = \"sso.example.cn; sign.example.com ;;10.0.0.5:8443\" \r\n",
+     {u"sso.example.cn", u"sign.example.com", u"10.0.0.5:8443"}},
+    {"OtherSectionIgnored", "[OTHER]\r\nTrustedHosts=evil.example\r\n[QLXBSINFO]\r\nPort=80", {}},
+    {"LongValueWhole", "[QLXBSINFO]\r\nTrustedHosts=" + kManyHosts,
+     [] {
+         std::vector<std::u16string> hosts;
+         for (int i = 0; i < 20; ++i)
+             hosts.push_back(Wide("sso" + std::to_string(i) + ".example.cn"));
+         return hosts;
+     }()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadTrustedHostsTest, testing::ValuesIn(kTrustedHostsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigFileTest, PathIsCurrentDirectoryOfAnyLengthAndFileName)

@@ -126,6 +126,15 @@ TEST_F(SiteRoutesTest, LoginPageLinksEveryDemoPage)
     EXPECT_NE(Get("/demo/popups.html").find("<title>弹出窗口</title>"), std::string::npos);
 }
 
+TEST_F(SiteRoutesTest, LoginPageLinksTheOtherSitesDemo)
+{
+    const std::string login = Get("/Account/LogOn?id=I&pid=P&cpu=C");
+
+    EXPECT_NE(login.find("<a href=\"/demo/other-sites.html\">其他网站和程序</a>"), std::string::npos)
+        << login;
+    EXPECT_NE(Get("/demo/other-sites.html").find("href=\"/demo-files/elsewhere\""), std::string::npos);
+}
+
 TEST_F(SiteRoutesTest, ServesTheFallbackPage)
 {
     EXPECT_NE(Get("/fallback.html").find(std::string("<title>") + kFallbackPageTitle + "</title>"),

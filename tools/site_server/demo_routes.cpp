@@ -57,6 +57,12 @@ void ShowSignedInPage(const httplib::Request& request, httplib::Response& respon
                          "text/html; charset=utf-8");
 }
 
+// The demo's "other site" is another address of this machine.
+void RedirectElsewhere(const httplib::Request&, httplib::Response& response)
+{
+    response.set_redirect("http://127.0.0.2/?by=redirect");
+}
+
 }
 
 void InstallDemoRoutes(httplib::Server& server)
@@ -64,4 +70,5 @@ void InstallDemoRoutes(httplib::Server& server)
     server.Get("/demo-files/slow.bin", SendSlowFile);
     server.Get("/demo-files/broken.bin", SendBrokenFile);
     server.Get("/demo-files/sign-in", ShowSignedInPage);
+    server.Get("/demo-files/elsewhere", RedirectElsewhere);
 }
