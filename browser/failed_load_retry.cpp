@@ -17,6 +17,15 @@ bool IsNetworkFailure(const QWebEngineLoadingInfo& info)
 
 }
 
+FailedLoadRetry::Delays FailedLoadRetry::s_delays = [](int attempt) {
+    return RetryDelaySeconds(attempt) * 1000;
+};
+
+void FailedLoadRetry::SetDelays(Delays delays)
+{
+    s_delays = delays;
+}
+
 FailedLoadRetry::FailedLoadRetry(QWebEnginePage* page)
     : QWebEngineUrlRequestInterceptor(page), m_page(page)
 {
@@ -67,7 +76,7 @@ void FailedLoadRetry::Schedule(const QUrl& failedUrl)
         m_attempt = 0;
     }
     m_retrying = false;
-    m_timer.start(RetryDelaySeconds(m_attempt) * 1000);
+    m_timer.start(s_delays(m_attempt));
     RetrySoonerWhenOnline();
 }
 

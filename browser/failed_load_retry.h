@@ -19,6 +19,11 @@ class FailedLoadRetry : public QWebEngineUrlRequestInterceptor {
 public:
     explicit FailedLoadRetry(QWebEnginePage* page);
 
+    // The wait before the retry numbered `attempt` (0 for the first), in
+    // milliseconds: RetryDelaySeconds unless a test has shortened it.
+    using Delays = int (*)(int attempt);
+    static void SetDelays(Delays delays);
+
     // Records the method of each main-frame request of the page.
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
@@ -37,4 +42,5 @@ private:
     bool m_watchingNetwork = false;
     QUrl m_lastRequestUrl;
     QByteArray m_lastRequestMethod;
+    static Delays s_delays;
 };

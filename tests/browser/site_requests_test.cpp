@@ -16,6 +16,7 @@
 #include "browser/browser_page.h"
 #include "browser/cefbrowserapp.h"
 #include "browser/cefbrowsereventhandler.h"
+#include "browser/failed_load_retry.h"
 #include "browser/vantordlg.h"
 #include "platform/message_box.h"
 #include "tests/browser/window_pages.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr int kTimeout = 20000;
+constexpr int kRetryMilliseconds = 500;
 constexpr char kUser[] = "clerk";
 constexpr char kPassword[] = "s3cret";
 constexpr char kNonce[] = "5f1b7c2a";
@@ -207,6 +209,9 @@ void SiteRequestsTest::initTestCase()
     // A camera and a microphone that exist in the engine only; the question
     // stays ours.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream");
+    // Retries a moment apart: a check that one does not come waits only that
+    // moment.
+    FailedLoadRetry::SetDelays([](int) { return kRetryMilliseconds; });
     auto& server = m_server.server();
     server.Get("/main", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><head><title>主页</title></head><body>main</body></html>",
@@ -456,8 +461,7 @@ void SiteRequestsTest::pageLoadsWhenTheServerIsBack()
     });
     server.start();
 
-    // The first retry comes five seconds after the failure.
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("回来了"), 12000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("回来了"), kTimeout);
     QCOMPARE(MainBrowser()->url(), back);
     server.stop();
     QCOMPARE(RequestsBesidesTheIcon(server), 1);
@@ -485,8 +489,8 @@ void SiteRequestsTest::sentFormIsNotSentAgain()
     });
     server.start();
 
-    // Past the first retry and a good margin.
-    QTest::qWait(8000);
+    // Past the retries the schedule would have made by now.
+    QTest::qWait(3 * kRetryMilliseconds);
     server.stop();
     QCOMPARE(RequestsBesidesTheIcon(server), 0);
     QVERIFY(ShowsErrorPage());
@@ -505,7 +509,8 @@ void SiteRequestsTest::navigatingElsewhereEndsTheRetries()
     refusing.reset();  // the server takes the port over
     HttpTestServer server("127.0.0.1", port);
     server.start();
-    QTest::qWait(8000);
+    // Past the retries the schedule would have made by now.
+    QTest::qWait(3 * kRetryMilliseconds);
     server.stop();
     QCOMPARE(RequestsBesidesTheIcon(server), 0);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("全屏"));
