@@ -102,7 +102,8 @@ void ShowReceivedForm(const httplib::Request& request, httplib::Response& respon
         rows += std::string("<tr><th>") + label + "</th><td id=\"" + name + "\">" +
                 EscapedText(request.get_param_value(name)) + "</td></tr>";
     response.set_content("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
-                         "<title>表单已收到</title></head><body><h1>服务器收到的内容</h1><table>" +
+                         "<title>表单已收到 " + EscapedText(request.get_param_value("name")) +
+                             "</title></head><body><h1>服务器收到的内容</h1><table>" +
                              rows +
                              "</table><p><a href=\"/demo/chinese-office.html\">返回</a></p>"
                              "</body></html>",

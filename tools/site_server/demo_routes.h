@@ -10,5 +10,5 @@
 //                                user "demo", password "demo"
 //   GET /demo-files/contract.xls 房屋合同.xls, its name sent as raw GBK bytes as older servers do
 //   GET /demo-files/old-system   a page written in GBK that links to that file
-//   POST /demo-files/form        shows the fields of the form it receives
+//   POST /demo-files/form        shows the fields of the form it receives, the name in its title
 void InstallDemoRoutes(httplib::Server& server);
