@@ -100,6 +100,14 @@ if [ "$session" = exported ]; then
 else
   unset QT_IM_MODULE
 fi
-"$@"
+# The command ends when this script is asked to end.
+"$@" &
+command=$!
+trap 'kill "$command" 2>/dev/null' INT TERM
+wait "$command"
 status=$?
+while kill -0 "$command" 2>/dev/null; do
+  wait "$command"
+  status=$?
+done
 exit "$status"

@@ -117,6 +117,9 @@ void InstallDemoRoutes(httplib::Server& server)
     server.Get("/demo-files/contract.xls", SendGbkNamedFile);
     server.Get("/demo-files/old-system", ShowGbkPage);
     server.Post("/demo-files/form", ShowReceivedForm);
+    server.Get("/demo-files/draft", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 204;
+    });
     server.Get("/demo-files/slow.bin", SendSlowFile);
     server.Get("/demo-files/broken.bin", SendBrokenFile);
     server.Get("/demo-files/sign-in", ShowSignedInPage);
