@@ -25,6 +25,8 @@ std::string Environment(const char* name)
 std::string SessionBusAddress()
 {
     const std::string exported = Environment("DBUS_SESSION_BUS_ADDRESS");
+    if (exported.compare(0, 11, "autolaunch:") == 0)
+        return {};
     if (!exported.empty())
         return exported;
     const std::string runtime = Environment("XDG_RUNTIME_DIR");
