@@ -4,7 +4,7 @@
 # its own (drawing with pixman, so that its screenshots hold pixels), against
 # the site server on 127.0.0.1:80 in a network namespace of its own.
 #
-#   wayland_e2e.sh xwayland|native|xwayland-pinyin VANTOR SITE_SERVER
+#   wayland_e2e.sh xwayland|native|xwayland-pinyin|native-pinyin VANTOR SITE_SERVER
 #
 # xwayland: weston on its headless back-end offers XWayland (DISPLAY set): the
 #   launcher runs there as an X11 client, and its caption becomes the login
@@ -17,6 +17,8 @@
 #   demo's Chinese page, "nihao" and a space go into its name field, whose
 #   draft the page sends to the server, and Enter sends the form; the server's
 #   answer carries 你好 in its title.
+# native-pinyin: as xwayland-pinyin, with the launcher as a Wayland client;
+#   the draft and the form reach the server.
 # Each time the report and the login page reach the server, the launcher
 # stays up, and a screenshot of the compositor shows the page.
 set -euo pipefail
@@ -24,6 +26,10 @@ set -euo pipefail
 mode=$1
 vantor=$2
 site_server=$3
+typing=false
+[[ "$mode" == *-pinyin ]] && typing=true
+x11_client=true
+[[ "$mode" == native* ]] && x11_client=false
 support=$(cd "$(dirname "$0")/../support" && pwd)
 
 # shellcheck source=e2e_session.sh source-path=SCRIPTDIR
@@ -41,7 +47,7 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_IM_MODULE
 start_site_server "$site_server" --log-requests
 
 backend=headless-backend.so
-if [ "$mode" = xwayland-pinyin ]; then
+if $typing; then
   start_display
   keyboard_display=$DISPLAY
   backend=x11-backend.so
@@ -52,7 +58,7 @@ pids+=("$!")
 wait_for 30 test -S "$XDG_RUNTIME_DIR/wayland-vantor" || fail "weston did not start"
 export WAYLAND_DISPLAY=wayland-vantor XDG_SESSION_TYPE=wayland
 unset DISPLAY
-if [ "$mode" != native ]; then
+if $x11_client; then
   xwayland_offered() { grep -q 'xserver listening on display :' "$work/weston.log"; }
   wait_for 30 xwayland_offered || fail "weston offered no XWayland"
   DISPLAY=":$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)"
@@ -63,7 +69,7 @@ office="$work/office"
 mkdir -p "$office"
 cd "$office"
 printf '[QLXBSINFO]\r\nHttpServer=127.0.0.1\r\nPort=80\r\nPath=/Account/LogOn\r\nPara=--disable-plugins\r\nBrowserPath=' >QLX32-bs.ini
-if [ "$mode" = xwayland-pinyin ]; then
+if $typing; then
   sh "$support/with_input_method.sh" ibus unset "$vantor" >"$work/vantor.log" 2>&1 &
 else
   "$vantor" >"$work/vantor.log" 2>&1 &
@@ -77,7 +83,7 @@ login_requested() { grep -q 'GET /Account/LogOn?' "$work/server.log"; }
 wait_for 90 login_requested || fail "the login page was not requested"
 
 caption_is() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
-if [ "$mode" != native ]; then
+if $x11_client; then
   login_caption() { [ -n "$(xdotool search --onlyvisible --name '^登录 pid=' 2>/dev/null)" ]; }
   wait_for 90 login_caption || fail "no X11 window with the login page's title under XWayland"
 fi
@@ -93,17 +99,18 @@ page_shown() {
 }
 wait_for 90 page_shown || fail "the compositor's screenshot does not show the page"
 
-if [ "$mode" = xwayland-pinyin ]; then
+if $typing; then
   keys() { DISPLAY=$keyboard_display xdotool "$@"; }
   # The pointer over weston's window, which then takes the keys.
   keys mousemove 640 700
   keys key Tab Return
-  wait_for 30 caption_is '^中文输入与中文文件名$' || fail "Tab and Enter did not open the Chinese demo page"
+  requested() { grep -q "$1" "$work/server.log"; }
+  wait_for 30 requested 'GET /demo/chinese-office.html$' || fail "Tab and Enter did not open the Chinese demo page"
   # The name field has the focus; keys that come while the page is still
   # settling can be lost, so the name is typed again into an emptied field
   # until its draft reaches the server whole.
   draft_of() { grep -q "GET /demo-files/draft?name=$1\$" "$work/server.log"; }
-  for attempt in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5; do
     keys key Escape ctrl+a BackSpace
     keys type --delay 50 nihao
     keys key space
@@ -112,7 +119,10 @@ if [ "$mode" = xwayland-pinyin ]; then
   draft_of '%E4%BD%A0%E5%A5%BD' \
     || fail "the page never received 你好; its drafts: $(grep -o 'draft?name=.*' "$work/server.log" | tr '\n' ' ')"
   keys key Return
-  wait_for 30 caption_is '^表单已收到 你好$' || fail "the form did not send 你好"
+  wait_for 30 requested 'POST /demo-files/form$' || fail "the form was not sent"
+  if $x11_client; then
+    wait_for 30 caption_is '^表单已收到 你好$' || fail "the form did not send 你好"
+  fi
 fi
 kill -0 "$vantor_pid" 2>/dev/null || fail "the launcher did not stay up"
 
