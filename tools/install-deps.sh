@@ -14,7 +14,7 @@ packages=(
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
   libnss3-tools openssl
   dbus ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6
-  weston xwayland qt6-wayland
+  weston xwayland qt6-wayland python3
 )
 
 if [ "${1:-}" = --with-chromium ]; then
