@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/desktop_session_linux.h"
 #include "app/single_instance.h"
 #include "app/vantor.h"
 #include "platform/qt_services.h"
@@ -7,6 +8,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Qt reads its platform and input method from the environment as the
+    // application object starts.
+    PrepareDesktopSession();
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("vantor"));
     SingleInstance session;

@@ -16,6 +16,7 @@
 #include "browser/browser_page.h"
 #include "browser/certificate_error_page.h"
 #include "browser/dialog_parent.h"
+#include "browser/download_name.h"
 #include "browser/download_progress_window.h"
 #include "browser/download_target.h"
 #include "browser/download_texts.h"
@@ -24,6 +25,7 @@
 #include "browser/navigation_guard.h"
 #include "browser/page_navigation.h"
 #include "browser/permission_answers.h"
+#include "platform/code_page.h"
 #include "platform/message_box.h"
 
 std::u16string g_strBrowserTitle;
@@ -52,7 +54,9 @@ QString ProposedDownloadFile(const QString& suggestedName)
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const std::string folder = ProposedDownloadFolder(
         downloads.toStdString(), QFileInfo(downloads).isDir(), QDir::homePath().toStdString());
-    return QString::fromStdString(ProposedDownloadPath(folder, suggestedName.toStdString()));
+    const QString name = QString::fromStdU16String(
+        ReadableDownloadName(suggestedName.toStdU16String(), Gb18030ToWide));
+    return QString::fromStdString(ProposedDownloadPath(folder, name.toStdString()));
 }
 
 QString AskSaveTarget(QWidget* owner, const QString& suggestedName)

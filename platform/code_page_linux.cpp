@@ -58,6 +58,34 @@ std::string Convert(iconv_t descriptor, const std::string& input, const std::str
     return output;
 }
 
+std::u16string FromUtf16Le(const std::string& utf16)
+{
+    std::u16string wide;
+    wide.reserve(utf16.size() / 2);
+    for (std::size_t i = 0; i + 1 < utf16.size(); i += 2)
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(utf16[i]) |
+                                             static_cast<unsigned char>(utf16[i + 1]) << 8));
+    return wide;
+}
+
+// Converts all of `input`, or nothing at the first unit that cannot be converted.
+std::optional<std::string> ConvertStrictly(iconv_t descriptor, const std::string& input)
+{
+    std::string output;
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char buffer[256];
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
+        output.append(buffer, sizeof buffer - outLeft);
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG)
+            return std::nullopt;
+    }
+    return output;
+}
+
 class IconvDescriptor {
 public:
     IconvDescriptor(const char* to, const char* from) : m_descriptor(iconv_open(to, from)) {}
@@ -97,11 +125,16 @@ std::u16string ToWide(const std::string& text)
     IconvDescriptor descriptor("UTF-16LE", SystemCodeset());
     if (!descriptor.valid())
         return std::u16string(text.size(), u'?');
-    std::string utf16 = Convert(descriptor.get(), text, std::string("?\0", 2), 1);
-    std::u16string wide;
-    wide.reserve(utf16.size() / 2);
-    for (std::size_t i = 0; i + 1 < utf16.size(); i += 2)
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(utf16[i]) |
-                                             static_cast<unsigned char>(utf16[i + 1]) << 8));
-    return wide;
+    return FromUtf16Le(Convert(descriptor.get(), text, std::string("?\0", 2), 1));
+}
+
+std::optional<std::u16string> Gb18030ToWide(const std::string& bytes)
+{
+    IconvDescriptor descriptor("UTF-16LE", "GB18030");
+    if (!descriptor.valid())
+        return std::nullopt;
+    const std::optional<std::string> utf16 = ConvertStrictly(descriptor.get(), bytes);
+    if (!utf16)
+        return std::nullopt;
+    return FromUtf16Le(*utf16);
 }

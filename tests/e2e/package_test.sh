@@ -87,5 +87,8 @@ for needed in 'libcurl4 (>= 7.85)' qt6-qpa-plugins qt6-translations-l10n 'fonts-
   grep -qF "$needed" <<<"$depends" || fail "no dependency on $needed"
 done
 
+[ "$(dpkg-deb -f "$package" Recommends)" = fcitx5-frontend-qt6 ] \
+  || fail "the package does not recommend fcitx5's Qt 6 module"
+
 lintian --fail-on error --no-tag-display-limit "$package" || fail "lintian reports errors"
 echo "PASS: $package"

@@ -135,6 +135,27 @@ TEST_F(SiteRoutesTest, LoginPageLinksTheOtherSitesDemo)
     EXPECT_NE(Get("/demo/other-sites.html").find("href=\"/demo-files/elsewhere\""), std::string::npos);
 }
 
+// The Chinese office demo: the file's name goes out as raw GBK bytes, and the
+// form shows what it received, escaped.
+TEST_F(SiteRoutesTest, ChineseOfficeDemoNamesItsFileInGbk)
+{
+    const std::string login = Get("/Account/LogOn?id=I&pid=P&cpu=C");
+    EXPECT_NE(login.find("<a href=\"/demo/chinese-office.html\">中文输入与中文文件名</a>"),
+              std::string::npos);
+
+    httplib::Client client("127.0.0.1", m_server.port());
+    const httplib::Result file = client.Get("/demo-files/contract.xls");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->get_header_value("Content-Disposition"),
+              "attachment; filename=\"\xB7\xBF\xCE\xDD\xBA\xCF\xCD\xAC.xls\"");
+    EXPECT_NE(Get("/demo-files/old-system").find("/demo-files/contract.xls"), std::string::npos);
+
+    const httplib::Result form = client.Post("/demo-files/form", "name=%E7%8E%8B%3Cb%3E&note=",
+                                             "application/x-www-form-urlencoded");
+    ASSERT_TRUE(form);
+    EXPECT_NE(form->body.find("<td id=\"name\">王&lt;b&gt;</td>"), std::string::npos) << form->body;
+}
+
 TEST_F(SiteRoutesTest, ServesTheFallbackPage)
 {
     EXPECT_NE(Get("/fallback.html").find(std::string("<title>") + kFallbackPageTitle + "</title>"),
