@@ -52,10 +52,20 @@ if $typing; then
   keyboard_display=$DISPLAY
   backend=x11-backend.so
 fi
-weston --backend="$backend" --use-pixman --xwayland --debug --socket=wayland-vantor \
-  --width=1280 --height=1000 --idle-time=0 >"$work/weston.log" 2>&1 &
-pids+=("$!")
-wait_for 30 test -S "$XDG_RUNTIME_DIR/wayland-vantor" || fail "weston did not start"
+# A weston that has not made its socket within 20 s is logged and replaced,
+# up to three times: once it stalled loading its back-end on a busy machine.
+for try in 1 2 3; do
+  weston --backend="$backend" --use-pixman --xwayland --debug --socket=wayland-vantor \
+    --width=1280 --height=1000 --idle-time=0 >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  pids+=("$weston_pid")
+  wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-vantor" && break
+  cp "$work/weston.log" "$work/weston-stalled-$try.log"
+  kill "$weston_pid" 2>/dev/null || true
+  wait "$weston_pid" 2>/dev/null || true
+  rm -f "$XDG_RUNTIME_DIR"/wayland-vantor*
+done
+test -S "$XDG_RUNTIME_DIR/wayland-vantor" || fail "weston did not start"
 export WAYLAND_DISPLAY=wayland-vantor XDG_SESSION_TYPE=wayland
 unset DISPLAY
 if $x11_client; then
