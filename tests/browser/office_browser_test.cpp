@@ -144,7 +144,6 @@ private:
         return OpenPopupByScript(*m_window, path, title);
     }
     QWebEngineView* ViewOf(BrowserPage* page) const;
-    bool Focus(BrowserPage* page);
     bool ClickAt(BrowserPage* page, const QString& element, int button);
     QUrl Url(const QString& path) const;
 
@@ -242,21 +241,6 @@ QWebEngineView* OfficeBrowserTest::ViewOf(BrowserPage* page) const
     return QWebEngineView::forPage(page);
 }
 
-// The page's window active and the keyboard in its view.
-bool OfficeBrowserTest::Focus(BrowserPage* page)
-{
-    QWebEngineView* view = ViewOf(page);
-    QWidget* window = view->window();
-    window->raise();
-    window->activateWindow();
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-             QString::number(window->winId())});
-    if (!WaitFor([&] { return window->isActiveWindow(); }))
-        return false;
-    view->setFocus();
-    return WaitFor([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); });
-}
-
 // Moves the mouse onto an element of the page and clicks it with `button`.
 bool OfficeBrowserTest::ClickAt(BrowserPage* page, const QString& element, int button)
 {
@@ -281,7 +265,7 @@ void OfficeBrowserTest::contextMenuIsChineseAndFitsAKiosk()
     BrowserPage* page = MainBrowser();
     page->load(Url(QStringLiteral("/page?n=2")));
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("页面 2"), 20000);
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
 
     QVERIFY(ClickAt(page, QStringLiteral("#link"), 3));
     QMenu* menu = WaitForMenu();
@@ -311,7 +295,7 @@ void OfficeBrowserTest::contextMenuOpensLinksInAPopup()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/page?n=1")));
     BrowserPage* page = MainBrowser();
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(ClickAt(page, QStringLiteral("#link"), 3));
     QMenu* menu = WaitForMenu();
     QVERIFY(menu);
@@ -415,7 +399,7 @@ void OfficeBrowserTest::ctrlPPrintsToAPdfFileWithTheText()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/contract")));
     BrowserPage* page = MainBrowser();
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     const QString file = m_files.filePath(QStringLiteral("合同.pdf"));
     DialogAnswer<QPrintDialog> printDialog(
         [&](QPrintDialog* dialog) { AnswerPrintDialog(dialog, file, true); });
@@ -564,7 +548,7 @@ void OfficeBrowserTest::keysAct()
         break;
     }
 
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     // The wheel turns over the page.
     const QPoint centre = view->mapToGlobal(view->rect().center());
     QVERIFY(MoveMouse(centre));
@@ -627,7 +611,7 @@ void OfficeBrowserTest::escEnterAndBackspaceGoToThePage()
     BrowserPage* page = inPopup ? OpenPopup(QStringLiteral("/keys"), QStringLiteral("按键"))
                                 : MainBrowser();
     QVERIFY(page);
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     // Until the page takes input: a click before its first frame is lost.
     QVERIFY(WaitFor([&] {
         return ClickAt(page, QStringLiteral("#field"), 1) &&
@@ -657,7 +641,7 @@ void OfficeBrowserTest::findBarClosesWithEsc()
     QVERIFY(OpenMainWindow(QStringLiteral("/page?n=1")));
     BrowserPage* page = MainBrowser();
     QWebEngineView* view = ViewOf(page);
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
     QVERIFY(WaitFor([&] { return ShownFindBar(view) != nullptr; }));
     FindBar* findBar = ShownFindBar(view);
@@ -673,7 +657,7 @@ void OfficeBrowserTest::findBarClosesWithEsc()
 void OfficeBrowserTest::zoomIsRememberedPerHostAcrossStarts()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/page?n=1")));
-    QVERIFY(Focus(MainBrowser()));
+    QVERIFY(FocusPage(MainBrowser()));
     QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+plus"),
                      QStringLiteral("ctrl+plus")}));
     QVERIFY(WaitFor([&] { return ZoomIs(ViewOf(MainBrowser()), 1.25); }));
@@ -724,7 +708,7 @@ void OfficeBrowserTest::reloadOnTheErrorPageAsksTheSiteAgain()
     });
     site.start();
 
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     if (fromMenu) {
         QVERIFY(ClickAt(page, QStringLiteral("h2"), 3));
         QMenu* menu = WaitForMenu();

@@ -151,7 +151,6 @@ private:
     BrowserPage* MainBrowser() const { return MainPageOf(*m_window); }
     QUrl Url(const QString& path) const { return QUrl(QString::fromStdString(m_server.baseUrl()) + path); }
     bool OpenMainWindow(const QUrl& url);
-    bool Focus(BrowserPage* page);
     bool Click(BrowserPage* page, const QString& id, int button = 1);
 
     CCefBrowserApp m_browserApp;
@@ -223,21 +222,6 @@ bool OlderPagesTest::OpenMainWindow(const QUrl& url)
     return m_window != nullptr;
 }
 
-// The page's window active and the keyboard in its view.
-bool OlderPagesTest::Focus(BrowserPage* page)
-{
-    QWebEngineView* view = QWebEngineView::forPage(page);
-    QWidget* window = view->window();
-    window->raise();
-    window->activateWindow();
-    RunXdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                QString::number(window->winId())});
-    if (!WaitFor([&] { return window->isActiveWindow(); }))
-        return false;
-    view->setFocus();
-    return WaitFor([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); });
-}
-
 // Moves the mouse onto the page's element and clicks it, as a user does.
 bool OlderPagesTest::Click(BrowserPage* page, const QString& id, int button)
 {
@@ -300,7 +284,7 @@ void OlderPagesTest::receiptPrintedFromAWrittenPopup()
         QVERIFY(print);
         QTest::mouseClick(print, Qt::LeftButton);
     });
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(Click(page, button));
     QVERIFY(WaitFor([&] { return preview.answered(); }, 30000));
     QCOMPARE(document, QStringLiteral("收据 1001"));
@@ -330,7 +314,7 @@ void OlderPagesTest::receiptPrintedFromAWrittenPopup()
     QVERIFY(WaitFor([&] { return m_window->BrowserClient().Browsers().size() == 1; }));
 
     // The main window takes the next click.
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(Click(page, QStringLiteral("after")));
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("已点击"), 20000);
 }
@@ -380,14 +364,14 @@ void OlderPagesTest::backLeavesTheErrorPage()
     const QUrl start = Url(QStringLiteral("/page?n=1&to=") + QUrl::toPercentEncoding(failing));
     QVERIFY(OpenMainWindow(start));
     BrowserPage* page = MainBrowser();
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(Click(page, QStringLiteral("go")));
     QVERIFY(WaitFor([&] { return ShowsErrorPage(page); }, 30000));
     QVERIFY2(PageHtml(page).contains(explanation), qPrintable(PageHtml(page)));
     QVERIFY(HasElement(page, QStringLiteral("reload")));
     QVERIFY(HasElement(page, QStringLiteral("back")));
 
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     if (way == QLatin1String("menu")) {
         QVERIFY(Click(page, QStringLiteral("explanation"), 3));
         QMenu* menu = WaitForMenu();
@@ -429,7 +413,7 @@ void OlderPagesTest::reloadButtonLoadsThePageOnceTheServerIsUp()
     const QUrl start = Url(QStringLiteral("/page?n=1&to=") + QUrl::toPercentEncoding(failing.toString()));
     QVERIFY(OpenMainWindow(start));
     BrowserPage* page = MainBrowser();
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(Click(page, QStringLiteral("go")));
     QVERIFY(WaitFor([&] { return ShowsErrorPage(page); }, 30000));
 
@@ -440,7 +424,7 @@ void OlderPagesTest::reloadButtonLoadsThePageOnceTheServerIsUp()
                              "text/html; charset=utf-8");
     });
     site.start();
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(Click(page, QStringLiteral("reload")));
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("合同列表"), 10000);
     QCOMPARE(page->url(), failing);
@@ -466,7 +450,7 @@ void OlderPagesTest::closingTheFindBarGivesTheFocusBack()
     QVERIFY(OpenMainWindow(Url(QStringLiteral("/form"))));
     BrowserPage* page = MainBrowser();
     QWebEngineView* view = QWebEngineView::forPage(page);
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(Click(page, QStringLiteral("second")));
     QVERIFY(WaitFor([&] {
         return RunScript(page, QStringLiteral("document.activeElement.id")) == QStringLiteral("second");
@@ -545,7 +529,7 @@ void OlderPagesTest::uploadChooserOpensInTheUsersFolders()
         name->setText(contracts + QStringLiteral("/租约.txt"));
         QTest::keyClick(name, Qt::Key_Return);
     });
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(Click(page, QStringLiteral("file")));
     QVERIFY(WaitFor([&] { return first.answered(); }));
     QCOMPARE(firstFolder, documents);
@@ -563,7 +547,7 @@ void OlderPagesTest::uploadChooserOpensInTheUsersFolders()
         secondFolder = dialog->directory().absolutePath();
         dialog->reject();
     });
-    QVERIFY(Focus(page));
+    QVERIFY(FocusPage(page));
     QVERIFY(Click(page, QStringLiteral("file")));
     QVERIFY(WaitFor([&] { return second.answered(); }));
     QCOMPARE(secondFolder, contracts);

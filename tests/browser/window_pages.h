@@ -3,12 +3,14 @@
 #include <memory>
 
 #include <QString>
+#include <QWebEngineView>
 #include <QUrl>
 
 #include "browser/browser_page.h"
 #include "browser/cefbrowsereventhandler.h"
 #include "browser/vantordlg.h"
 #include "launch/launch_state.h"
+#include "tests/browser/desktop_input.h"
 #include "tests/support/gui_waits.h"
 #include "tests/support/page_script.h"
 
@@ -50,4 +52,20 @@ inline std::unique_ptr<CVantorDlg> OpenMainWindowOn(QWebEngineProfile* profile, 
                RunScript(page, QStringLiteral("document.readyState")) == QStringLiteral("complete");
     });
     return loaded ? std::move(window) : nullptr;
+}
+
+// The page's window active, as the window manager has it, and the keyboard in
+// the page's view.
+inline bool FocusPage(QWebEnginePage* page)
+{
+    QWebEngineView* view = QWebEngineView::forPage(page);
+    QWidget* window = view->window();
+    window->raise();
+    window->activateWindow();
+    RunXdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                QString::number(window->winId())});
+    if (!WaitFor([&] { return window->isActiveWindow(); }))
+        return false;
+    view->setFocus();
+    return WaitFor([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); });
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tools/site_server/demo_routes.h"
+#include "tools/site_server/html_text.h"
 
 namespace {
 
@@ -111,22 +112,6 @@ std::string ForLogLine(const std::string& text)
             line += static_cast<char>(c);
     }
     return line;
-}
-
-std::string HtmlEscape(const std::string& text)
-{
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
 }
 
 std::string JsonText(const Json::Value& value)
