@@ -70,6 +70,16 @@ for variable in VANTOR_DIRECTORY_URL VANTOR_FALLBACK_URL; do
     || fail "the package was built without the production address $address"
 done
 
+# The site-code question and its scripts, no conffile (an upgrade never asks),
+# and the code read where the scripts write it. Without a repository the
+# package adds no apt source.
+control=$(dpkg-deb -I "$package" | awk '$NF ~ /^(config|templates|postinst|prerm|postrm|conffiles)$/ { print $NF }' | sort | tr '\n' ' ')
+[ "$control" = "config postinst postrm prerm templates " ] || fail "control files: $control"
+dpkg-deb -I "$package" templates | grep -qx 'Template: vantor/site-code' || fail "no debconf question vantor/site-code"
+grep -qF 'kPreseedFile[] = "/etc/vantor/site-code";' "$release/generated/launch/build_config.h" \
+  || fail "the package's launcher does not read /etc/vantor/site-code"
+grep -q '/etc/vantor/site-code' "$sources/dist/debian/postinst" || fail "the postinst writes the code elsewhere"
+
 # Dependencies: the package of every library the launcher links, and the
 # run-time pieces it does not link.
 depends=$(dpkg-deb -f "$package" Depends)
@@ -82,7 +92,7 @@ for library in $(objdump -p "$root/usr/bin/vantor" | awk '$1 == "NEEDED" { print
   [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] \
     || fail "no dependency on $owner, which holds $library"
 done
-for needed in 'libcurl4 (>= 7.85)' qt6-qpa-plugins qt6-translations-l10n 'fonts-wqy-microhei | fonts-noto-cjk'; do
+for needed in 'debconf (>= 0.5) | debconf-2.0' 'libcurl4 (>= 7.85)' qt6-qpa-plugins qt6-translations-l10n 'fonts-wqy-microhei | fonts-noto-cjk'; do
   grep -qF "$needed" <<<"$depends" || fail "no dependency on $needed"
 done
 
