@@ -129,7 +129,6 @@ use_repository() {
   cat >"$work/apt/apt.conf" <<EOF
 Dir::Etc::SourceList "$work/apt/first.sources";
 Dir::Etc::SourceParts "$work/apt/parts";
-Dir::State "$work/apt";
 Dir::State::Lists "$work/apt/lists";
 Dir::Cache "$work/apt/cache";
 Acquire::Languages "none";
