@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package as tools/build-deb.sh makes it from this tree: its name,
-# its files, its dependencies, the production addresses inside, the desktop
+# its files, its debconf question and maintainer scripts, its dependencies, the production addresses inside, the desktop
 # entry and the AppStream data as the validators read them once installed,
 # and lintian without errors.
 #
@@ -73,7 +73,8 @@ done
 # The site-code question and its scripts, no conffile (an upgrade never asks),
 # and the code read where the scripts write it. Without a repository the
 # package adds no apt source.
-control=$(dpkg-deb -I "$package" | awk '$NF ~ /^(config|templates|postinst|prerm|postrm|conffiles)$/ { print $NF }' | sort | tr '\n' ' ')
+control=$(dpkg-deb --ctrl-tarfile "$package" | tar -t | sed 's|^\./||' \
+  | grep -E '^(config|templates|postinst|prerm|postrm|conffiles)$' | sort | tr '\n' ' ')
 [ "$control" = "config postinst postrm prerm templates " ] || fail "control files: $control"
 dpkg-deb -I "$package" templates | grep -qx 'Template: vantor/site-code' || fail "no debconf question vantor/site-code"
 grep -qF 'kPreseedFile[] = "/etc/vantor/site-code";' "$release/generated/launch/build_config.h" \
