@@ -113,6 +113,28 @@ more_login_requests() { [ "$(login_requests)" -gt "$1" ]; }
 config_text() { printf '[QLXBSINFO]\r\nHttpServer=%s\r\nPort=80\r\nPath=/Account/LogOn\r\nPara=--disable-plugins\r\nBrowserPath=' "$1"; }
 is_installed() { [ "$(dpkg-query -W -f='${db:Status-Status} ${Version}' vantor 2>/dev/null)" = "installed $1" ]; }
 
+has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# A virtual display with openbox. Now and then openbox found no display that
+# had just answered; the display's state is logged and a new one tried.
+start_desktop() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_display
+    openbox --sm-disable >"$work/openbox-$attempt.log" 2>&1 &
+    pids+=($!)
+    wait_for 20 has_window_manager && return 0
+    {
+      echo "DISPLAY=$DISPLAY; Xvfb $(kill -0 "$display_server" 2>&1 && echo runs)"
+      ls -la /tmp/.X11-unix
+      xprop -root >/dev/null && echo "xprop reaches the display"
+    } >>"$work/openbox-$attempt.log" 2>&1
+    cat "$work/openbox-$attempt.log" >&2
+    kill "$display_server" 2>/dev/null || true
+  done
+  fail "openbox did not start"
+}
+
 # Inside the private copy of the machine.
 use_repository() {
   /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$repository" "$repository_port" \
@@ -165,10 +187,7 @@ install_preseeded() {
 preseeded_first_start() {
   start_site_server "$site_server" --log-requests
   site_server_pid=${pids[-1]}
-  start_display
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 20 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+  start_desktop
 
   add_user clerk
   mkdir -p "$work/clerk/home/.config/vantor"
