@@ -22,7 +22,8 @@ out=$1
 shift
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
-  newest=$(ls -t "${sources}-build"/vantor_*.deb 2>/dev/null | head -n 1 || true)
+  newest=$(find "${sources}-build" -maxdepth 1 -name 'vantor_*.deb' -printf '%T@ %p\n' 2>/dev/null \
+    | sort -rn | head -n 1 | cut -d ' ' -f 2-)
   [ -n "$newest" ] || { echo "build-apt-repo.sh: no package given, and none in ${sources}-build" >&2; exit 2; }
   packages=("$newest")
 fi
@@ -86,7 +87,7 @@ if [ -z "$address" ]; then
   address="http://$(hostname --fqdn)/"
   echo "build-apt-repo.sh: VANTOR_APT_REPOSITORY is not set; the source below assumes $out is served at $address" >&2
 fi
-echo "The repository in $out holds: $(cd pool && ls -- */*/*/*.deb | xargs -n 1 basename | tr '\n' ' ')" >&2
+echo "The repository in $out holds: $(find pool -name '*.deb' -printf '%f ' | sort)" >&2
 echo "apt source of an office PC (/etc/apt/sources.list.d/vantor.sources; the keyring as"
 echo "/usr/share/keyrings/vantor-archive-keyring.gpg, both installed by a package built with"
 echo "VANTOR_APT_REPOSITORY=$address):"

@@ -170,7 +170,7 @@ EOF
     fail "apt-get update accepted an altered InRelease"
   fi
   grep -q BADSIG "$work/apt.log" || fail "apt-get update did not refuse the altered InRelease for its signature"
-  ! ls "$work/apt/altered-lists" | grep -q Packages || fail "apt-get update kept the altered repository's index"
+  [ -z "$(find "$work/apt/altered-lists" -name '*Packages*')" ] || fail "apt-get update kept the altered repository's index"
 }
 
 install_preseeded() {
@@ -264,8 +264,10 @@ remove_and_purge() {
   apt_get -y purge vantor || fail "apt-get purge failed"
   [ ! -e /etc/vantor ] || fail "purging left /etc/vantor"
   ! debconf-get-selections 2>/dev/null | grep -q 'vantor/site-code' || fail "purging left the debconf answer"
-  [ -f "$(working_folder clerk)/QLX32-bs.ini" ] && [ -f "$(working_folder clerk)/qlx.ico" ] \
-    && [ -d "$work/clerk/home/.cache/QLX_Cache" ] || fail "purging touched the user's files"
+  if [ ! -f "$(working_folder clerk)/QLX32-bs.ini" ] || [ ! -f "$(working_folder clerk)/qlx.ico" ] \
+    || [ ! -d "$work/clerk/home/.cache/QLX_Cache" ]; then
+    fail "purging touched the user's files"
+  fi
 }
 
 # A package with nothing preseeded, then a code whose lookup writes nothing.
@@ -303,7 +305,8 @@ without_and_failing_preseed() {
 if [ "${3:-}" != --inside ]; then
   begin_session
   build_packages
-  run_in_private_system "$work" "$0" "$build" "$site_server" --inside "$work" || fail "in the private system"
+  run_in_private_system "$work" "$0" "$build" "$site_server" --inside "$work" "$package" "$next_package" \
+    || fail "in the private system"
   echo "PASS"
   exit 0
 fi
@@ -316,8 +319,8 @@ pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR DEBIAN_FRONTEND
-package=$(ls "$work"/vantor_*.deb | grep -v '+1_')
-next_package=$(ls "$work"/vantor_*+1_*.deb)
+package=$5
+next_package=$6
 version=$(dpkg-deb -f "$package" Version)
 next_version=$(dpkg-deb -f "$next_package" Version)
 repository="$work/repository"
