@@ -20,9 +20,10 @@
 #   sent and the login page opens with the three query fields. QT_LOGGING_RULES
 #   asks for the engine's set-up report, which other starts leave out.
 # preseeded: an empty office folder and a site code in PRESEED_FILE (the
-#   launcher's build-time file, on a file system of the test's own): no
-#   dialog; the code is looked up as it stands, the configuration file is
-#   written and the login page opens.
+#   launcher's build-time file, on a file system of the test's own), with the
+#   slow site: no dialog; the "正在查询站点" window shows in the screen's
+#   middle while the code is looked up as it stands, then the configuration
+#   file is written and the login page opens.
 set -euo pipefail
 
 mode=$1
@@ -41,7 +42,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 
 hold=0
-[ "$mode" = first-start-slow-site ] && hold=6
+[ "$mode" = first-start-slow-site ] || [ "$mode" = preseeded ] && hold=6
 start_site_server "$site_server" --hold-posts "$hold"
 start_display
 
@@ -65,6 +66,16 @@ vantor_pid=$!
 pids+=("$vantor_pid")
 
 if [ "$mode" = preseeded ]; then
+  lookup_window=""
+  find_lookup_window() { lookup_window=$(xdotool search --onlyvisible --name '^正在查询站点$' | head -n 1); [ -n "$lookup_window" ]; }
+  wait_for 20 find_lookup_window || fail "no lookup window while the preseeded code is looked up"
+  [ ! -e QLX32-bs.ini ] || fail "the configuration file was written before the directory answered"
+  # Where the dialog would have been: the middle of the 1280x1024 screen.
+  eval "$(xdotool getwindowgeometry --shell "$lookup_window")"
+  off_x=$((X + WIDTH / 2 - 640)) off_y=$((Y + HEIGHT / 2 - 512))
+  if [ "${off_x#-}" -gt 40 ] || [ "${off_y#-}" -gt 60 ]; then
+    fail "the lookup window is not in the screen's middle: $X,$Y ${WIDTH}x$HEIGHT"
+  fi
   wait_for 60 test -f QLX32-bs.ini || fail "no configuration file was written"
   expected=$(printf '[QLXBSINFO]\r\nHttpServer=127.0.0.1\r\nPort=80\r\nPath=/Account/LogOn\r\nPara=--disable-plugins\r\nBrowserPath=' | od -An -tx1)
   [ "$(od -An -tx1 QLX32-bs.ini)" = "$expected" ] || fail "unexpected configuration file: $(cat -A QLX32-bs.ini)"
