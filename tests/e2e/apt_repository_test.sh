@@ -113,7 +113,8 @@ more_login_requests() { [ "$(login_requests)" -gt "$1" ]; }
 config_text() { printf '[QLXBSINFO]\r\nHttpServer=%s\r\nPort=80\r\nPath=/Account/LogOn\r\nPara=--disable-plugins\r\nBrowserPath=' "$1"; }
 is_installed() { [ "$(dpkg-query -W -f='${db:Status-Status} ${Version}' vantor 2>/dev/null)" = "installed $1" ]; }
 
-has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+# A display that takes a client and never answers must not hold the test.
+has_window_manager() { timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # A virtual display with openbox. Now and then openbox found no display that
 # had just answered; the display's state is logged and a new one tried.
@@ -127,7 +128,7 @@ start_desktop() {
     {
       echo "DISPLAY=$DISPLAY; Xvfb $(kill -0 "$display_server" 2>&1 && echo runs)"
       ls -la /tmp/.X11-unix
-      xprop -root >/dev/null && echo "xprop reaches the display"
+      timeout 10 xprop -root >/dev/null && echo "xprop reaches the display"
     } >>"$work/openbox-$attempt.log" 2>&1
     cat "$work/openbox-$attempt.log" >&2
     kill "$display_server" 2>/dev/null || true
