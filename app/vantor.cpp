@@ -10,9 +10,11 @@
 #include "browser/vantordlg.h"
 #include "config/config_file.h"
 #include "config/dialog_info.h"
+#include "config/preseeded_site_code.h"
 #include "config/site_lookup_window.h"
 #include "config/site_provisioning.h"
 #include "identity/identity_sources_linux.h"
+#include "launch/build_config.h"
 #include "launch/launch_state.h"
 #include "platform/background_exchange.h"
 #include "platform/http_exchange.h"
@@ -47,16 +49,36 @@ void ProvisionSite()
     LookUpSiteServer(LaunchState.SiteCode, PostFormWhileWindowsRun);
 }
 
+// The preseeded code, looked up as if the user had typed it.
+void ProvisionPreseededSite(const std::u16string& code)
+{
+    LaunchState.SiteCode = code;
+    SiteLookupWindow lookupWindow;
+    lookupWindow.ShowCentred();
+    LookUpSiteServer(LaunchState.SiteCode, PostFormWhileWindowsRun);
+}
+
 // The configuration of this start, after provisioning when none is there.
 ConfigFile PrepareStart()
 {
     const std::u16string configPath = GetConfigFilePath();
     ConfigFile config = ReadConfigFile(configPath);
-    if (ReadServerSetting(config).empty()) {
+    if (!ReadServerSetting(config).empty())
+        return config;
+
+    // A folder's first start takes the preseeded code; any later one asks.
+    const std::optional<std::u16string> preseeded =
+        config.present ? std::nullopt : ReadPreseededSiteCode(BuildConfig::kPreseedFile);
+    if (preseeded)
+        ProvisionPreseededSite(*preseeded);
+    else
         ProvisionSite();
-        // Provisioning may have written the file.
-        config = ReadConfigFile(configPath);
-    }
+    // Provisioning may have written the file.
+    config = ReadConfigFile(configPath);
+    // A lookup that wrote nothing leaves the file with no server, which
+    // brings the dialog at the next start. This start reads what it found.
+    if (preseeded && !config.present)
+        WriteConfigFile(u"");
     return config;
 }
 

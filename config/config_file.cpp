@@ -42,6 +42,7 @@ ConfigFile ReadConfigFile(const std::u16string& path)
     file.path = path;
     // A file that cannot be read reads like one without the section.
     file.text = ToWide(ReadRegularFile(ToNarrow(file.path), kSettingsFileBound).value_or(""));
+    file.present = PathExists(ToNarrow(file.path));
     return file;
 }
 

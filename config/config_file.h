@@ -13,6 +13,7 @@ std::u16string GetConfigFilePath();
 struct ConfigFile {
     std::u16string path;
     std::u16string text;
+    bool present = false;  // something stands at the path, readable or not
 };
 
 ConfigFile ReadConfigFile(const std::u16string& path);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 
 #include "res/app_icon.h"
 
@@ -31,6 +32,14 @@ void SiteLookupWindow::ShowInPlaceOf(const QWidget& dialog)
 {
     QRect place = frameGeometry();
     place.moveCenter(dialog.frameGeometry().center());
+    move(place.topLeft());
+    show();
+}
+
+void SiteLookupWindow::ShowCentred()
+{
+    QRect place = frameGeometry();
+    place.moveCenter(screen()->availableGeometry().center());
     move(place.topLeft());
     show();
 }

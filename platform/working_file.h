@@ -19,6 +19,10 @@ inline constexpr std::size_t kSystemFileBound = 64 * 1024;      // sysfs, /etc
 // as no file, and opening one never blocks.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes);
 
+// True when anything stands at `path`: a file, a folder or a link, even one
+// that leads nowhere.
+bool PathExists(const std::string& path);
+
 // The first line of the file's first `maxBytes` without its line end (LF or
 // CR LF); empty when the file cannot be read.
 std::string ReadFirstLine(const std::string& path, std::size_t maxBytes);

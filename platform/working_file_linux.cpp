@@ -97,6 +97,12 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
     return bytes;
 }
 
+bool PathExists(const std::string& path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 || errno != ENOENT;
+}
+
 std::string ReadFirstLine(const std::string& path, std::size_t maxBytes)
 {
     std::string line = ReadRegularFile(path, maxBytes).value_or("");

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libbenchmark-dev libssl-dev libcpp-httplib-dev
   xvfb xauth xdotool x11-utils openbox iproute2 util-linux curl poppler-utils
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
+  apt-utils gnupg unattended-upgrades python3
   libnss3-tools openssl
   cups-daemon cups-client printer-driver-cups-pdf
   dbus ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6

@@ -289,6 +289,8 @@ TEST_P(NotAFileTest, ReadsAsAMissingFile)
     EXPECT_TRUE(ReadLaunchSettings(file));
     EXPECT_EQ(LaunchState.HttpServer, ConfigText::kHttpServerDefault);
     EXPECT_TRUE(m_messages.texts().empty());
+    // Yet something is there: it never counts as a folder's first start.
+    EXPECT_TRUE(file.present);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest, testing::ValuesIn(kNotAFileCases),
@@ -296,6 +298,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest, testing::ValuesIn(kNotAFileCases),
 
 const std::string kSettings = "[QLXBSINFO]\r\nHttpServer=srv01\r\nPort=81\r\nPath=/p\r\nPara=x\r\n";
 const std::string kTenMegabytes(10 * 1024 * 1024, ';');
+
+TEST_F(ConfigFileTest, MissingFileIsNotPresentAndEmptyFileIs)
+{
+    EXPECT_FALSE(ReadConfigFile(GetConfigFilePath()).present);
+    WriteBytes(kFileName, "");
+    EXPECT_TRUE(ReadConfigFile(GetConfigFilePath()).present);
+}
 
 TEST_F(ConfigFileTest, LargeFileIsReadUpToItsFirstMebibyteAndLeftAsItIs)
 {

@@ -8,10 +8,11 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_display.sh"
 
 # Runs the calling script again, with its arguments, in a network namespace
-# of its own in which only the loopback is up.
+# of its own in which only the loopback is up, and a mount namespace of its
+# own, where what it mounts stays its own.
 enter_own_network() {
   if [ -z "${VANTOR_E2E_NETNS:-}" ]; then
-    exec env VANTOR_E2E_NETNS=1 unshare --net --fork "$0" "$@"
+    exec env VANTOR_E2E_NETNS=1 unshare --net --mount --fork "$0" "$@"
   fi
   ip link set lo up
 }

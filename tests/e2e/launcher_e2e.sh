@@ -4,6 +4,7 @@
 # device report, a virtual display, and a user at the keyboard.
 #
 #   launcher_e2e.sh first-start|first-start-cancel|first-start-slow-site|provisioned VANTOR SITE_SERVER
+#   launcher_e2e.sh preseeded VANTOR SITE_SERVER PRESEED_FILE
 #
 # first-start: an empty office folder; the site-code dialog must appear, the
 #   typed code is looked up, the configuration file is written with the served
@@ -18,6 +19,11 @@
 # provisioned: a configuration file is there already; no dialog, the report is
 #   sent and the login page opens with the three query fields. QT_LOGGING_RULES
 #   asks for the engine's set-up report, which other starts leave out.
+# preseeded: an empty office folder and a site code in PRESEED_FILE (the
+#   launcher's build-time file, on a file system of the test's own), with the
+#   slow site: no dialog; the "正在查询站点" window shows in the screen's
+#   middle while the code is looked up as it stands, then the configuration
+#   file is written and the login page opens.
 set -euo pipefail
 
 mode=$1
@@ -36,13 +42,20 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 
 hold=0
-[ "$mode" = first-start-slow-site ] && hold=6
+[ "$mode" = first-start-slow-site ] || [ "$mode" = preseeded ] && hold=6
 start_site_server "$site_server" --hold-posts "$hold"
 start_display
 
 office="$work/office"
 mkdir -p "$office"
 cd "$office"
+if [ "$mode" = preseeded ]; then
+  code="office-9 "
+  preseed=$4
+  mkdir -p "$(dirname "$preseed")"
+  mount -t tmpfs tmpfs "$(dirname "$preseed")"
+  printf '%s\n' "$code" >"$preseed"
+fi
 if [ "$mode" = provisioned ]; then
   printf '[QLXBSINFO]\r\nHttpServer=127.0.0.1\r\nPort=80\r\nPath=/Account/LogOn\r\nPara=--disable-plugins\r\nBrowserPath=' >QLX32-bs.ini
   # The engine's description of its set-up is asked for on this start only.
@@ -52,7 +65,24 @@ fi
 vantor_pid=$!
 pids+=("$vantor_pid")
 
-if [ "$mode" != provisioned ]; then
+if [ "$mode" = preseeded ]; then
+  lookup_window=""
+  find_lookup_window() { lookup_window=$(xdotool search --onlyvisible --name '^正在查询站点$' | head -n 1); [ -n "$lookup_window" ]; }
+  wait_for 20 find_lookup_window || fail "no lookup window while the preseeded code is looked up"
+  [ ! -e QLX32-bs.ini ] || fail "the configuration file was written before the directory answered"
+  # Where the dialog would have been: the middle of the 1280x1024 screen.
+  eval "$(xdotool getwindowgeometry --shell "$lookup_window")"
+  off_x=$((X + WIDTH / 2 - 640)) off_y=$((Y + HEIGHT / 2 - 512))
+  if [ "${off_x#-}" -gt 40 ] || [ "${off_y#-}" -gt 60 ]; then
+    fail "the lookup window is not in the screen's middle: $X,$Y ${WIDTH}x$HEIGHT"
+  fi
+  wait_for 60 test -f QLX32-bs.ini || fail "no configuration file was written"
+  expected=$(printf '[QLXBSINFO]\r\nHttpServer=127.0.0.1\r\nPort=80\r\nPath=/Account/LogOn\r\nPara=--disable-plugins\r\nBrowserPath=' | od -An -tx1)
+  [ "$(od -An -tx1 QLX32-bs.ini)" = "$expected" ] || fail "unexpected configuration file: $(cat -A QLX32-bs.ini)"
+  [ ! -e key.json ] || fail "key.json was left behind"
+  curl -s --noproxy '*' http://127.0.0.1/lookups | grep -qF "\"$code\"" \
+    || fail "the preseeded code did not reach the directory as it stands: $(curl -s --noproxy '*' http://127.0.0.1/lookups)"
+elif [ "$mode" != provisioned ]; then
   code="  office-7 "
   dialog=""
   find_dialog() { dialog=$(xdotool search --onlyvisible --name '^栖澜$' | head -n 1); [ -n "$dialog" ]; }
@@ -112,6 +142,9 @@ case "$caption" in
 esac
 [ -e qlx.ico ] || fail "no machine-id file in the office folder"
 
+if [ "$mode" = preseeded ]; then
+  [ -z "$(xdotool search --name '^栖澜$' 2>/dev/null)" ] || fail "the site-code dialog appeared with a preseeded code"
+fi
 if [ "$mode" = provisioned ]; then
   [ -z "$(xdotool search --name '^栖澜$' 2>/dev/null)" ] || fail "the site-code dialog appeared on a provisioned PC"
   [ "$(curl -s --noproxy '*' http://127.0.0.1/lookups | tr -d ' \n')" = "[]" ] || fail "a lookup was made on a provisioned PC"

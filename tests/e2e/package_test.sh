@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package as tools/build-deb.sh makes it from this tree: its name,
-# its files, its dependencies, the production addresses inside, the desktop
+# its files, its debconf question and maintainer scripts, its dependencies, the production addresses inside, the desktop
 # entry and the AppStream data as the validators read them once installed,
 # and lintian without errors.
 #
@@ -70,6 +70,17 @@ for variable in VANTOR_DIRECTORY_URL VANTOR_FALLBACK_URL; do
     || fail "the package was built without the production address $address"
 done
 
+# The site-code question and its scripts, no conffile (an upgrade never asks),
+# and the code read where the scripts write it. Without a repository the
+# package adds no apt source.
+control=$(dpkg-deb --ctrl-tarfile "$package" | tar -t | sed 's|^\./||' \
+  | grep -E '^(config|templates|postinst|prerm|postrm|conffiles)$' | sort | tr '\n' ' ')
+[ "$control" = "config postinst postrm prerm templates " ] || fail "control files: $control"
+dpkg-deb -I "$package" templates | grep -qx 'Template: vantor/site-code' || fail "no debconf question vantor/site-code"
+grep -qF 'kPreseedFile[] = "/etc/vantor/site-code";' "$release/generated/launch/build_config.h" \
+  || fail "the package's launcher does not read /etc/vantor/site-code"
+grep -q '/etc/vantor/site-code' "$sources/dist/debian/postinst" || fail "the postinst writes the code elsewhere"
+
 # Dependencies: the package of every library the launcher links, and the
 # run-time pieces it does not link.
 depends=$(dpkg-deb -f "$package" Depends)
@@ -82,7 +93,7 @@ for library in $(objdump -p "$root/usr/bin/vantor" | awk '$1 == "NEEDED" { print
   [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] \
     || fail "no dependency on $owner, which holds $library"
 done
-for needed in 'libcurl4 (>= 7.85)' qt6-qpa-plugins qt6-translations-l10n 'fonts-wqy-microhei | fonts-noto-cjk' \
+for needed in 'debconf (>= 0.5) | debconf-2.0' 'libcurl4 (>= 7.85)' qt6-qpa-plugins qt6-translations-l10n 'fonts-wqy-microhei | fonts-noto-cjk' \
               xdg-utils; do
   grep -qF "$needed" <<<"$depends" || fail "no dependency on $needed"
 done

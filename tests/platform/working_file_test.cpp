@@ -54,6 +54,13 @@ TEST_P(ReadRegularFileTest, ReadsRegularFilesUpToTheBound)
     EXPECT_EQ(ReadRegularFile("file", kBound), GetParam().expected);
 }
 
+// Whatever stands there counts, also what cannot be read as a file.
+TEST_P(ReadRegularFileTest, PathExistsUnlessNothingStandsThere)
+{
+    GetParam().plant();
+    EXPECT_EQ(PathExists("file"), std::string(GetParam().name) != "Missing");
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ReadRegularFileTest, testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

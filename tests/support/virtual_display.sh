@@ -31,7 +31,9 @@ start_virtual_display() {
 try_virtual_display() {
   local log="$1/xvfb-$2.log" number="$1/display-$2" status=0
   exec 3>"$number"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$log" 2>&1 &
+  # -noreset: a server that resets when its last client leaves (the xprop
+  # below) refuses the next client, such as a window manager, for a moment.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 &
   display_server=$!
   exec 3>&-
   wait_for 20 reported_or_ended "$number" || true
