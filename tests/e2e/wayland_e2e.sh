@@ -174,29 +174,24 @@ if $dialogs; then
   for _ in $(seq "$tabs"); do keys key Tab; done
   keys key Return
   wait_for 30 caption_is '^办公功能$' || fail "Tab and Enter did not open the office page"
-  loads_of() { grep -c "GET $1\$" "$work/server.log" || true; }
-  loaded_again() { [ "$(loads_of "$1")" -gt "$2" ]; }
-  # Presses the keys $3... on the page $1 until $2 holds. Keys that come
-  # while the page still settles can be lost; the page is then loaded again
-  # (F5), which also puts its focus back before its first control.
+  # Presses the keys $2... until $1 holds. Keys that come while a new page
+  # still settles are lost, so each sequence ends on a key that does
+  # nothing where the lost ones should have gone: pressed again, it lands.
   press_until() {
-    local page=$1 check=$2 loads
-    shift 2
+    local check=$1
+    shift
     for _ in 1 2 3; do
       echo "$SECONDS press $* focus=$(focused) windows=$(windows)" >>"$work/keys.log"
       keys key "$@"
       wait_for 10 "$check" && return 0
-      loads=$(loads_of "$page")
-      keys key F5
-      wait_for 10 loaded_again "$page" "$loads" || return 1
     done
     return 1
   }
-  # The page's third control, after the print button and the field, is the
-  # link that opens a pop-up.
+  # Back from the page's start, its last control is the link that opens a
+  # pop-up.
   popup=""
   find_popup() { popup=$(xdotool search --onlyvisible --name '^弹出窗口$' | grep -vx "$main_window" | head -n 1); [ -n "$popup" ]; }
-  press_until /demo/office.html find_popup Tab Tab Tab Return || fail "no pop-up window with its page's title: $(windows)"
+  press_until find_popup shift+Tab Return || fail "no pop-up window with its page's title: $(windows)"
   find_popup
   # Every page's title becomes the main window's caption, so the two
   # windows are told apart by their ids.
@@ -204,16 +199,16 @@ if $dialogs; then
   main_shown || fail "the main window went when the pop-up opened: $(windows)"
   popup_focused() { [ "$(xdotool getwindowfocus)" = "$popup" ]; }
   wait_for 10 popup_focused || fail "the pop-up did not get the keyboard: $(focused)"
-  # The pop-up's third control is its button that closes it.
+  # The pop-up page's last control is its button that closes it.
   popup_gone() { ! xdotool search --onlyvisible --name '^弹出窗口$' | grep -qx "$popup"; }
-  press_until /demo/popups.html popup_gone Tab Tab Tab Return || fail "the pop-up's close button did not close it"
+  press_until popup_gone shift+Tab Return || fail "the pop-up's close button did not close it"
   main_shown || fail "the main window went with the pop-up: $(windows)"
   # Back in the main window, the link keeps the page's focus: two controls
   # before it is the button that calls window.print().
   main_focused() { [ "$(xdotool getwindowfocus)" = "$main_window" ]; }
   wait_for 10 main_focused || fail "the main window did not get the keyboard back: $(focused)"
   preview_shown() { caption_is '^打印预览'; }
-  press_until /demo/office.html preview_shown shift+Tab shift+Tab Return || fail "window.print() opened no print preview"
+  press_until preview_shown shift+Tab shift+Tab Return || fail "window.print() opened no print preview"
   # Esc again if it came before weston gave the preview the keyboard; the
   # page takes a stray one as any other key.
   preview_gone() { ! preview_shown; }
