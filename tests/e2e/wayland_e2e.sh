@@ -218,6 +218,7 @@ if $dialogs; then
   done
   preview_gone || fail "Esc did not dismiss the print preview"
   main_shown || fail "the main window went with the print preview: $(windows)"
+  wait_for 10 main_focused || fail "the main window did not get the keyboard back after the preview: $(focused)"
 fi
 kill -0 "$vantor_pid" 2>/dev/null || fail "the launcher did not stay up"
 
