@@ -1,35 +1,24 @@
 #include "browser/upload_folder_store.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
+#include <QFile>
 
-#include "platform/working_file.h"
+#include "browser/user_settings_file.h"
 
 namespace {
 
+const QString kUploadFolderFile = QStringLiteral("upload-folder");
 // A path, not a document: anything longer is not ours.
 constexpr std::size_t kMaxFolderBytes = 4096;
 
 }
 
-QString UploadFolderPath()
-{
-    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    return folder.filePath(QStringLiteral("vantor/upload-folder"));
-}
-
 QString StoredUploadFolder()
 {
-    return QFile::decodeName(QByteArray::fromStdString(
-        ReadFirstLine(QFile::encodeName(UploadFolderPath()).toStdString(), kMaxFolderBytes)));
+    const std::string text = ReadUserSettings(kUploadFolderFile, kMaxFolderBytes);
+    return QFile::decodeName(QByteArray::fromStdString(text.substr(0, text.find('\n'))));
 }
 
 bool StoreUploadFolder(const QString& folder)
 {
-    const QString path = UploadFolderPath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    return ReplaceFile(QFile::encodeName(path).toStdString(), QFile::encodeName(folder).toStdString() + "\n") ==
-           FileWriteResult::Written;
+    return WriteUserSettings(kUploadFolderFile, QFile::encodeName(folder).toStdString() + "\n");
 }

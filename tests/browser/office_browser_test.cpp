@@ -71,14 +71,6 @@ bool Xdotool(const QStringList& arguments)
            xdotool.exitCode() == 0;
 }
 
-// xdotool's own wait never ends when the pointer is there already.
-bool MoveMouse(const QPoint& global)
-{
-    return Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
-                    QString::number(global.y())}) &&
-           WaitFor([&] { return QCursor::pos() == global; });
-}
-
 QStringList ButtonTexts(const QWidget* dialog)
 {
     QStringList texts;
@@ -144,7 +136,6 @@ private:
         return OpenPopupByScript(*m_window, path, title);
     }
     QWebEngineView* ViewOf(BrowserPage* page) const;
-    bool ClickAt(BrowserPage* page, const QString& element, int button);
     QUrl Url(const QString& path) const;
 
     CCefBrowserApp m_browserApp;
@@ -241,24 +232,6 @@ QWebEngineView* OfficeBrowserTest::ViewOf(BrowserPage* page) const
     return QWebEngineView::forPage(page);
 }
 
-// Moves the mouse onto an element of the page and clicks it with `button`.
-bool OfficeBrowserTest::ClickAt(BrowserPage* page, const QString& element, int button)
-{
-    const QVariantList box =
-        RunScript(page, QStringLiteral("(() => { const r = document.querySelector('%1')"
-                                       ".getBoundingClientRect();"
-                                       " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                            .arg(element))
-            .toList();
-    if (box.size() != 2)
-        return false;
-    QWebEngineView* view = ViewOf(page);
-    const double zoom = view->zoomFactor();
-    const QPoint global =
-        view->mapToGlobal(QPoint(int(box[0].toDouble() * zoom), int(box[1].toDouble() * zoom)));
-    return MoveMouse(global) && Xdotool({QStringLiteral("click"), QString::number(button)});
-}
-
 void OfficeBrowserTest::contextMenuIsChineseAndFitsAKiosk()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/page?n=1")));
@@ -267,7 +240,7 @@ void OfficeBrowserTest::contextMenuIsChineseAndFitsAKiosk()
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("页面 2"), 20000);
     QVERIFY(FocusPage(page));
 
-    QVERIFY(ClickAt(page, QStringLiteral("#link"), 3));
+    QVERIFY(ClickInPage(page, QStringLiteral("#link"), 3));
     QMenu* menu = WaitForMenu();
     QVERIFY(menu);
     QStringList texts;
@@ -296,7 +269,7 @@ void OfficeBrowserTest::contextMenuOpensLinksInAPopup()
     QVERIFY(OpenMainWindow(QStringLiteral("/page?n=1")));
     BrowserPage* page = MainBrowser();
     QVERIFY(FocusPage(page));
-    QVERIFY(ClickAt(page, QStringLiteral("#link"), 3));
+    QVERIFY(ClickInPage(page, QStringLiteral("#link"), 3));
     QMenu* menu = WaitForMenu();
     QVERIFY(menu);
     QAction* newWindow = page->action(QWebEnginePage::OpenLinkInNewWindow);
@@ -614,7 +587,7 @@ void OfficeBrowserTest::escEnterAndBackspaceGoToThePage()
     QVERIFY(FocusPage(page));
     // Until the page takes input: a click before its first frame is lost.
     QVERIFY(WaitFor([&] {
-        return ClickAt(page, QStringLiteral("#field"), 1) &&
+        return ClickInPage(page, QStringLiteral("#field"), 1) &&
                RunScript(page, QStringLiteral("document.activeElement.id")) ==
                    QStringLiteral("field");
     }));
@@ -710,7 +683,7 @@ void OfficeBrowserTest::reloadOnTheErrorPageAsksTheSiteAgain()
 
     QVERIFY(FocusPage(page));
     if (fromMenu) {
-        QVERIFY(ClickAt(page, QStringLiteral("h2"), 3));
+        QVERIFY(ClickInPage(page, QStringLiteral("h2"), 3));
         QMenu* menu = WaitForMenu();
         QVERIFY(menu);
         auto* reload = menu->findChild<QAction*>(QStringLiteral("reload"));

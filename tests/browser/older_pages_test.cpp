@@ -151,7 +151,6 @@ private:
     BrowserPage* MainBrowser() const { return MainPageOf(*m_window); }
     QUrl Url(const QString& path) const { return QUrl(QString::fromStdString(m_server.baseUrl()) + path); }
     bool OpenMainWindow(const QUrl& url);
-    bool Click(BrowserPage* page, const QString& id, int button = 1);
 
     CCefBrowserApp m_browserApp;
     HttpTestServer m_server;
@@ -222,18 +221,6 @@ bool OlderPagesTest::OpenMainWindow(const QUrl& url)
     return m_window != nullptr;
 }
 
-// Moves the mouse onto the page's element and clicks it, as a user does.
-bool OlderPagesTest::Click(BrowserPage* page, const QString& id, int button)
-{
-    const QPoint centre = ElementCentreOnScreen(page, *QWebEngineView::forPage(page), id);
-    if (centre.isNull())
-        return false;
-    return RunXdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
-                       QString::number(centre.y())}) &&
-           WaitFor([&] { return QCursor::pos() == centre; }) &&
-           RunXdotool({QStringLiteral("click"), QString::number(button)});
-}
-
 void OlderPagesTest::receiptPrintedFromAWrittenPopup_data()
 {
     QTest::addColumn<QString>("button");
@@ -285,7 +272,7 @@ void OlderPagesTest::receiptPrintedFromAWrittenPopup()
         QTest::mouseClick(print, Qt::LeftButton);
     });
     QVERIFY(FocusPage(page));
-    QVERIFY(Click(page, button));
+    QVERIFY(ClickInPage(page, QLatin1Char('#') + button));
     QVERIFY(WaitFor([&] { return preview.answered(); }, 30000));
     QCOMPARE(document, QStringLiteral("收据 1001"));
     QVERIFY(previewStayed);
@@ -315,7 +302,7 @@ void OlderPagesTest::receiptPrintedFromAWrittenPopup()
 
     // The main window takes the next click.
     QVERIFY(FocusPage(page));
-    QVERIFY(Click(page, QStringLiteral("after")));
+    QVERIFY(ClickInPage(page, QStringLiteral("#after")));
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("已点击"), 20000);
 }
 
@@ -365,7 +352,7 @@ void OlderPagesTest::backLeavesTheErrorPage()
     QVERIFY(OpenMainWindow(start));
     BrowserPage* page = MainBrowser();
     QVERIFY(FocusPage(page));
-    QVERIFY(Click(page, QStringLiteral("go")));
+    QVERIFY(ClickInPage(page, QStringLiteral("#go")));
     QVERIFY(WaitFor([&] { return ShowsErrorPage(page); }, 30000));
     QVERIFY2(PageHtml(page).contains(explanation), qPrintable(PageHtml(page)));
     QVERIFY(HasElement(page, QStringLiteral("reload")));
@@ -373,7 +360,7 @@ void OlderPagesTest::backLeavesTheErrorPage()
 
     QVERIFY(FocusPage(page));
     if (way == QLatin1String("menu")) {
-        QVERIFY(Click(page, QStringLiteral("explanation"), 3));
+        QVERIFY(ClickInPage(page, QStringLiteral("#explanation"), 3));
         QMenu* menu = WaitForMenu();
         QVERIFY(menu);
         auto* back = menu->findChild<QAction*>(QStringLiteral("back"));
@@ -384,7 +371,7 @@ void OlderPagesTest::backLeavesTheErrorPage()
     } else if (way == QLatin1String("mouse")) {
         QVERIFY(RunXdotool({QStringLiteral("click"), QStringLiteral("8")}));
     } else if (way == QLatin1String("button")) {
-        QVERIFY(Click(page, QStringLiteral("back")));
+        QVERIFY(ClickInPage(page, QStringLiteral("#back")));
     } else {
         QVERIFY(PressKey(way));
     }
@@ -414,7 +401,7 @@ void OlderPagesTest::reloadButtonLoadsThePageOnceTheServerIsUp()
     QVERIFY(OpenMainWindow(start));
     BrowserPage* page = MainBrowser();
     QVERIFY(FocusPage(page));
-    QVERIFY(Click(page, QStringLiteral("go")));
+    QVERIFY(ClickInPage(page, QStringLiteral("#go")));
     QVERIFY(WaitFor([&] { return ShowsErrorPage(page); }, 30000));
 
     refusing.reset();  // the server takes the port over
@@ -425,7 +412,7 @@ void OlderPagesTest::reloadButtonLoadsThePageOnceTheServerIsUp()
     });
     site.start();
     QVERIFY(FocusPage(page));
-    QVERIFY(Click(page, QStringLiteral("reload")));
+    QVERIFY(ClickInPage(page, QStringLiteral("#reload")));
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("合同列表"), 10000);
     QCOMPARE(page->url(), failing);
 
@@ -451,7 +438,7 @@ void OlderPagesTest::closingTheFindBarGivesTheFocusBack()
     BrowserPage* page = MainBrowser();
     QWebEngineView* view = QWebEngineView::forPage(page);
     QVERIFY(FocusPage(page));
-    QVERIFY(Click(page, QStringLiteral("second")));
+    QVERIFY(ClickInPage(page, QStringLiteral("#second")));
     QVERIFY(WaitFor([&] {
         return RunScript(page, QStringLiteral("document.activeElement.id")) == QStringLiteral("second");
     }));
@@ -530,7 +517,7 @@ void OlderPagesTest::uploadChooserOpensInTheUsersFolders()
         QTest::keyClick(name, Qt::Key_Return);
     });
     QVERIFY(FocusPage(page));
-    QVERIFY(Click(page, QStringLiteral("file")));
+    QVERIFY(ClickInPage(page, QStringLiteral("#file")));
     QVERIFY(WaitFor([&] { return first.answered(); }));
     QCOMPARE(firstFolder, documents);
     QVERIFY2(!listed.contains(QStringLiteral("QLX32-bs.ini")), qPrintable(listed.join(',')));
@@ -548,7 +535,7 @@ void OlderPagesTest::uploadChooserOpensInTheUsersFolders()
         dialog->reject();
     });
     QVERIFY(FocusPage(page));
-    QVERIFY(Click(page, QStringLiteral("file")));
+    QVERIFY(ClickInPage(page, QStringLiteral("#file")));
     QVERIFY(WaitFor([&] { return second.answered(); }));
     QCOMPARE(secondFolder, contracts);
     qputenv("HOME", oldHome);

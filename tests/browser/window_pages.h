@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QCursor>
+#include <QPoint>
 #include <QString>
 #include <QWebEngineView>
 #include <QUrl>
@@ -68,4 +70,31 @@ inline bool FocusPage(QWebEnginePage* page)
         return false;
     view->setFocus();
     return WaitFor([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); });
+}
+
+// xdotool's own wait never ends when the pointer is there already.
+inline bool MoveMouse(const QPoint& global)
+{
+    return RunXdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                       QString::number(global.y())}) &&
+           WaitFor([&] { return QCursor::pos() == global; });
+}
+
+// Moves the mouse onto the page's element `selector` and clicks it with
+// `button`, as a user does.
+inline bool ClickInPage(QWebEnginePage* page, const QString& selector, int button = 1)
+{
+    const QVariantList box =
+        RunScript(page, QStringLiteral("(() => { const r = document.querySelector('%1')"
+                                       ".getBoundingClientRect();"
+                                       " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                            .arg(selector))
+            .toList();
+    QWebEngineView* view = QWebEngineView::forPage(page);
+    if (box.size() != 2 || !view)
+        return false;
+    const double zoom = view->zoomFactor();
+    const QPoint global =
+        view->mapToGlobal(QPoint(int(box[0].toDouble() * zoom), int(box[1].toDouble() * zoom)));
+    return MoveMouse(global) && RunXdotool({QStringLiteral("click"), QString::number(button)});
 }
