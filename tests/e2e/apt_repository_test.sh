@@ -306,7 +306,8 @@ without_and_failing_preseed() {
 if [ "${3:-}" != --inside ]; then
   begin_session
   build_packages
-  run_in_private_system "$work" "$0" "$build" "$site_server" --inside "$work" "$package" "$next_package" \
+  # The sources and the build may lie below /tmp, which starts empty there.
+  run_in_private_system "$work" "$sources" "$build" -- "$0" "$build" "$site_server" --inside "$work" "$package" "$next_package" \
     || fail "in the private system"
   echo "PASS"
   exit 0

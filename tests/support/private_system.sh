@@ -5,20 +5,27 @@
 # work on the machine's real state inside it; nothing reaches the machine.
 # Sourced by scripts that run under `set -euo pipefail`.
 
-# Runs the command in the remaining arguments inside a private copy of the
-# machine, with the folder $1 shared with the caller at the same path. The
-# command is the first process of a process namespace of its own: whatever it
-# leaves running ends with it. /sys and /dev are the machine's; /proc shows
-# the namespace's processes; /run and /tmp start empty.
+# Runs the command after "--" inside a private copy of the machine, with the
+# folders before it shared with the caller at the same paths; the first of
+# them holds the copy's layers. The command is the first process of a process
+# namespace of its own: whatever it leaves running ends with it. /sys and
+# /dev are the machine's; /proc shows the namespace's processes; /run and /tmp
+# start empty, but for shared folders below them.
 run_in_private_system() {
-  local shared=$1
+  local shared=()
+  while [ "$1" != -- ]; do
+    shared+=("$1")
+    shift
+  done
   shift
-  unshare --mount --net --pid --fork --kill-child bash -s -- "$shared" "$@" <<'INNER'
+  unshare --mount --net --pid --fork --kill-child bash -s -- "${#shared[@]}" "${shared[@]}" "$@" <<'INNER'
 set -euo pipefail
-shared=$1
+count=$1
 shift
+shared=("${@:1:$count}")
+shift "$count"
 mount --make-rprivate /
-layers="$shared/.layers"
+layers="${shared[0]}/.layers"
 mkdir "$layers"
 mount -t tmpfs tmpfs "$layers"
 mkdir "$layers/upper" "$layers/work" "$layers/root"
@@ -32,8 +39,10 @@ mount -t tmpfs tmpfs "$root/run"
 mkdir -p "$root/run/lock"
 mount -t tmpfs tmpfs "$root/tmp"
 chmod 1777 "$root/tmp"
-mkdir -p "$root$shared"
-mount --bind "$shared" "$root$shared"
+for folder in "${shared[@]}"; do
+  mkdir -p "$root$folder"
+  mount --bind "$folder" "$root$folder"
+done
 ip link set lo up
 exec chroot "$root" "$@"
 INNER
