@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-#include "browser/vantordlg.h"
+#include "browser/main_window/vantordlg.h"
 
 namespace {
 

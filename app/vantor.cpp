@@ -6,8 +6,8 @@
 
 #include <QEventLoop>
 
-#include "browser/cefbrowserapp.h"
-#include "browser/vantordlg.h"
+#include "browser/engine/cefbrowserapp.h"
+#include "browser/main_window/vantordlg.h"
 #include "config/config_file.h"
 #include "config/dialog_info.h"
 #include "config/preseeded_site_code.h"

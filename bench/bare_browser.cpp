@@ -1,9 +1,9 @@
 // The smallest embedded-browser window the launcher is measured against: the
 // same Qt WebEngine with the profile settings of the launcher's engine set-up
-// (browser/cefbrowserapp.cpp), a maximised container window holding one view,
+// (browser/engine/cefbrowserapp.cpp), a maximised container window holding one view,
 // the page's title as the caption. --software-compositing has the engine
 // composite its pages in software, as the launcher does where OpenGL is a
-// software rasteriser (browser/page_compositing.h).
+// software rasteriser (browser/engine/page_compositing.h).
 //
 //   bare_browser [--software-compositing] URL
 #include <unistd.h>

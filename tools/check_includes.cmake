@@ -3,11 +3,15 @@ cmake_minimum_required(VERSION 3.25)
 # Reads the project's include lines and fails when a folder includes a folder
 # above it or beside it in the layer order, when the folders include one
 # another in a cycle, or when files include one another in a cycle, inside a
-# folder too.
+# folder too. The rooms of browser/ ("browser/<room>") are folders of their
+# own, in an order of their own inside browser/'s layer, and browser/ itself
+# holds no sources.
 #   cmake -DSOURCE_DIR=<sources> -P tools/check_includes.cmake
 
 # From the bottom up; folders in one entry (joined by ",") may not include each other.
-set(layers "platform,res,launch" "identity" "config,report" "browser" "app")
+set(layers "platform,res,launch" "identity" "config,report"
+    "browser/engine,browser/agency_sites,browser/load_errors" "browser/window,browser/view_tools"
+    "browser/downloads,browser/site_requests" "browser/page" "browser/main_window" "app")
 
 set(rank 0)
 foreach(layer IN LISTS layers)
@@ -20,6 +24,19 @@ foreach(layer IN LISTS layers)
 endforeach()
 
 set(failures "")
+set(room_parents "")
+foreach(folder IN LISTS all_folders)
+  if(folder MATCHES "^(.+)/")
+    list(APPEND room_parents ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES room_parents)
+foreach(parent IN LISTS room_parents)
+  file(GLOB loose RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${parent}/*.h" "${SOURCE_DIR}/${parent}/*.cpp")
+  foreach(source IN LISTS loose)
+    string(APPEND failures "${source}: belongs in a room of ${parent}/\n")
+  endforeach()
+endforeach()
 foreach(folder IN LISTS all_folders)
   file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
        "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.in")
@@ -32,10 +49,14 @@ foreach(folder IN LISTS all_folders)
       if(line MATCHES "\"([^\"]+)\"" AND EXISTS "${SOURCE_DIR}/${CMAKE_MATCH_1}")
         list(APPEND file_edges_${source} ${CMAKE_MATCH_1})
       endif()
-      if(NOT line MATCHES "\"([^\"/]+)/")
+      # A room of a folder, else the folder.
+      if(NOT line MATCHES "\"([^\"/]+)/(([^\"/]+)/)?")
         continue()
       endif()
       set(target ${CMAKE_MATCH_1})
+      if(CMAKE_MATCH_3 AND DEFINED rank_${target}/${CMAKE_MATCH_3})
+        set(target ${target}/${CMAKE_MATCH_3})
+      endif()
       if(target STREQUAL folder)
         continue()
       endif()

@@ -7,9 +7,9 @@
 #include <QUrl>
 
 #include "app/desktop_session_linux.h"
-#include "browser/browser_page.h"
-#include "browser/cefbrowserapp.h"
-#include "browser/vantordlg.h"
+#include "browser/engine/cefbrowserapp.h"
+#include "browser/main_window/vantordlg.h"
+#include "browser/page/browser_page.h"
 #include "launch/launch_state.h"
 #include "tests/browser/page_script.h"
 #include "tests/browser/window_pages.h"

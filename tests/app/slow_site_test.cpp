@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "app/vantor.h"
-#include "browser/browser_page.h"
-#include "browser/cefbrowsereventhandler.h"
-#include "browser/vantordlg.h"
+#include "browser/main_window/vantordlg.h"
+#include "browser/page/browser_page.h"
+#include "browser/page/cefbrowsereventhandler.h"
 #include "identity/device_identity.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/message_recorder.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "launch/launch_state.h"
 #include "app/vantor.h"
-#include "browser/vantordlg.h"
+#include "browser/main_window/vantordlg.h"
 #include "identity/device_identity.h"
-#include "tests/support/message_recorder.h"
+#include "launch/launch_state.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/no_proxy.h"
 
 // A whole start on a provisioned office PC against a site server on this

@@ -28,12 +28,12 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
-#include "browser/browser_page.h"
-#include "browser/cefbrowserapp.h"
-#include "browser/cefbrowsereventhandler.h"
-#include "browser/find_bar.h"
-#include "browser/vantordlg.h"
-#include "browser/zoom_store.h"
+#include "browser/engine/cefbrowserapp.h"
+#include "browser/main_window/vantordlg.h"
+#include "browser/page/browser_page.h"
+#include "browser/page/cefbrowsereventhandler.h"
+#include "browser/view_tools/find_bar.h"
+#include "browser/view_tools/zoom_store.h"
 #include "launch/launch_state.h"
 #include "platform/message_box.h"
 #include "platform/qt_services.h"
@@ -43,9 +43,9 @@
 #include "tests/support/dialog_buttons.h"
 #include "tests/support/gui_waits.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/no_proxy.h"
 #include "tests/support/page_script.h"
 #include "tests/support/refusing_port.h"
-#include "tests/support/no_proxy.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
-#include "browser/browser_page.h"
-#include "browser/cefbrowserapp.h"
-#include "browser/cefbrowsereventhandler.h"
-#include "browser/find_bar.h"
-#include "browser/vantordlg.h"
+#include "browser/engine/cefbrowserapp.h"
+#include "browser/main_window/vantordlg.h"
+#include "browser/page/browser_page.h"
+#include "browser/page/cefbrowsereventhandler.h"
+#include "browser/view_tools/find_bar.h"
 #include "launch/launch_state.h"
 #include "platform/ui_translations.h"
 #include "tests/browser/desktop_input.h"

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
-#include "browser/cefbrowserapp.h"
+#include "browser/engine/cefbrowserapp.h"
 
 // The browser engine of a GUI test, its profile in a temporary cache folder
 // rather than in the user's.

@@ -8,9 +8,9 @@
 #include <QWebEngineView>
 #include <QUrl>
 
-#include "browser/browser_page.h"
-#include "browser/cefbrowsereventhandler.h"
-#include "browser/vantordlg.h"
+#include "browser/main_window/vantordlg.h"
+#include "browser/page/browser_page.h"
+#include "browser/page/cefbrowsereventhandler.h"
 #include "launch/launch_state.h"
 #include "tests/browser/desktop_input.h"
 #include "tests/support/gui_waits.h"
