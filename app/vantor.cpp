@@ -6,8 +6,10 @@
 
 #include <QEventLoop>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
+#include "browser/site_requests/permission_answers.h"
 #include "config/config_file.h"
 #include "config/dialog_info.h"
 #include "config/preseeded_site_code.h"
@@ -150,7 +152,10 @@ bool CVantorApp::InitInstance()
     CCefBrowserApp browserApp;
     browserApp.Initialize();
 
-    CVantorDlg mainWindow(browserApp.Profile());
+    // One of each for the whole session, whichever window a page is in.
+    DownloadManager downloads;
+    PermissionAnswers permissions;
+    CVantorDlg mainWindow(browserApp.Profile(), downloads, permissions);
     target.WindowMade(mainWindow);
     if (report)
         TakeAnswerBeforeShow(*report);

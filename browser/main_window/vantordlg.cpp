@@ -56,7 +56,8 @@ QRect ToQRect(const ChildRect& rect)
 
 }
 
-CVantorDlg::CVantorDlg(QWebEngineProfile* profile, QWidget* pParent)
+CVantorDlg::CVantorDlg(QWebEngineProfile* profile, DownloadManager& downloads,
+                       PermissionAnswers& permissions, QWidget* pParent)
     : QDialog(pParent),
       m_hIcon(AppIcon()),
       m_profile(profile),
@@ -83,7 +84,7 @@ CVantorDlg::CVantorDlg(QWebEngineProfile* profile, QWidget* pParent)
     m_browserArea->setGeometry(TemplateRectInPixels(kTemplateBrowserArea, baseUnits));
     m_browserArea->hide();
 
-    m_browserClient = std::make_unique<CCefBrowserEventHandler>(*this, m_profile);
+    m_browserClient = std::make_unique<CCefBrowserEventHandler>(*this, m_profile, downloads, permissions);
     new FirstShowMaximizer(*this);
 }
 

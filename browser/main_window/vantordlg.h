@@ -11,6 +11,8 @@
 
 class BrowserPage;
 class CCefBrowserEventHandler;
+class DownloadManager;
+class PermissionAnswers;
 class QWebEngineProfile;
 
 // The launcher's main window: a dialog that shows maximised and hosts the
@@ -23,7 +25,9 @@ class CVantorDlg : public QDialog, public BrowserHostWindow {
 public:
     enum { IDD = 102, IDC_BROWSER_AREA = 1002 };
 
-    explicit CVantorDlg(QWebEngineProfile* profile, QWidget* pParent = nullptr);
+    // `downloads` and `permissions` serve every browser of the session.
+    CVantorDlg(QWebEngineProfile* profile, DownloadManager& downloads, PermissionAnswers& permissions,
+               QWidget* pParent = nullptr);
     ~CVantorDlg() override;
 
     // LaunchState.StartUrl is decided: the main browser opens it now, or at

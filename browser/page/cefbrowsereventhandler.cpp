@@ -2,72 +2,32 @@
 
 #include <algorithm>
 
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWidget>
 
 #include "browser/agency_sites/navigation_guard.h"
-#include "browser/downloads/download_name.h"
-#include "browser/downloads/download_progress_window.h"
-#include "browser/downloads/download_target.h"
-#include "browser/downloads/download_texts.h"
+#include "browser/downloads/download_manager.h"
 #include "browser/load_errors/certificate_error_page.h"
 #include "browser/load_errors/error_page.h"
 #include "browser/load_errors/page_navigation.h"
 #include "browser/page/browser_page.h"
-#include "browser/site_requests/permission_answers.h"
 #include "browser/window/browser_host_window.h"
 #include "browser/window/dialog_parent.h"
-#include "browser/window/file_details_model.h"
-#include "platform/code_page.h"
-#include "platform/message_box.h"
 
 std::u16string g_strBrowserTitle;
 
 namespace {
 
-// The core names the engine's codes by Chromium's numbers, as Qt does.
-using QtReason = QWebEngineDownloadRequest::DownloadInterruptReason;
-static_assert(int(DownloadInterruptReason::FileFailed) == QtReason::FileFailed);
-static_assert(int(DownloadInterruptReason::FileNoSpace) == QtReason::FileNoSpace);
-static_assert(int(DownloadInterruptReason::FileHashMismatch) == QtReason::FileHashMismatch);
-static_assert(int(DownloadInterruptReason::NetworkFailed) == QtReason::NetworkFailed);
-static_assert(int(DownloadInterruptReason::NetworkInvalidRequest) == QtReason::NetworkInvalidRequest);
-static_assert(int(DownloadInterruptReason::ServerFailed) == QtReason::ServerFailed);
-static_assert(int(DownloadInterruptReason::ServerUnreachable) == QtReason::ServerUnreachable);
-static_assert(int(DownloadInterruptReason::UserCanceled) == QtReason::UserCanceled);
+// The core names the engine's certificate errors by Chromium's numbers, as Qt does.
 static_assert(int(CertificateErrorCode::CommonNameInvalid) ==
               QWebEngineCertificateError::CertificateCommonNameInvalid);
 static_assert(int(CertificateErrorCode::DateInvalid) == QWebEngineCertificateError::CertificateDateInvalid);
 static_assert(int(CertificateErrorCode::AuthorityInvalid) ==
               QWebEngineCertificateError::CertificateAuthorityInvalid);
 static_assert(int(CertificateErrorCode::Revoked) == QWebEngineCertificateError::CertificateRevoked);
-
-QString ProposedDownloadFile(const QString& suggestedName)
-{
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    const std::string folder = ProposedDownloadFolder(
-        downloads.toStdString(), QFileInfo(downloads).isDir(), QDir::homePath().toStdString());
-    const QString name = QString::fromStdU16String(
-        ReadableDownloadName(suggestedName.toStdU16String(), Gb18030ToWide));
-    return QString::fromStdString(ProposedDownloadPath(folder, name.toStdString()));
-}
-
-QString AskSaveTarget(QWidget* owner, const QString& suggestedName)
-{
-    QFileDialog dialog(owner);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new FileDetailsModel(&dialog));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile(ProposedDownloadFile(suggestedName));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
 
 QString PageFor(int errorCode, const QString& errorText, const QUrl& failedUrl, int backSteps)
 {
@@ -79,10 +39,12 @@ QString PageFor(int errorCode, const QString& errorText, const QUrl& failedUrl, 
 
 }
 
-CCefBrowserEventHandler::CCefBrowserEventHandler(BrowserHostWindow& mainWindow,
-                                                 QWebEngineProfile* profile)
+CCefBrowserEventHandler::CCefBrowserEventHandler(BrowserHostWindow& mainWindow, QWebEngineProfile* profile,
+                                                 DownloadManager& downloads,
+                                                 PermissionAnswers& permissions)
     : m_mainWindow(mainWindow),
-      m_permissions(std::make_unique<PermissionAnswers>()),
+      m_downloads(downloads),
+      m_permissions(permissions),
       m_navigation(std::make_unique<NavigationGuard>())
 {
     if (profile)
@@ -156,46 +118,24 @@ void CCefBrowserEventHandler::OnBeforeDownload(BrowserPage* browser,
                                                QWebEngineDownloadRequest* download,
                                                const QString& suggestedName)
 {
-    const auto placed = m_downloadTargets.find(download->id());
-    const bool resumed = placed != m_downloadTargets.end();
     QWidget* owner = DialogParentOf(browser);
     if (!owner)
         owner = &m_mainWindow.HostWidget();
-    const QString target = resumed ? placed->second : AskSaveTarget(owner, suggestedName);
-    if (target.isEmpty()) {
-        download->cancel();
+    if (!m_downloads.Start(download, suggestedName, *owner, m_mainWindow.HostWidget()))
         return;
-    }
-    const QFileInfo targetFile(target);
-    download->setDownloadDirectory(targetFile.absolutePath());
-    download->setDownloadFileName(targetFile.fileName());
-    m_downloadTargets[download->id()] = target;
-    DownloadWindow().Track(download);
     connect(download, &QWebEngineDownloadRequest::stateChanged, this,
             [this, page = QPointer<BrowserPage>(browser), download] {
                 OnDownloadUpdated(page, download);
             });
-    download->accept();
 }
 
 void CCefBrowserEventHandler::OnDownloadUpdated(BrowserPage* browser,
                                                 QWebEngineDownloadRequest* download)
 {
-    switch (download->state()) {
-    case QWebEngineDownloadRequest::DownloadCompleted:
-        ShowMessageBox(u"下载成功");
-        break;
-    case QWebEngineDownloadRequest::DownloadInterrupted:
-        // The engine has given up resuming it; its partial file goes.
-        ShowMessageBox(DownloadFailureText(download->downloadFileName().toStdU16String(),
-                                           download->interruptReason()));
-        download->cancel();
+    // An interrupted download is cancelled next, after its message.
+    if (download->state() != QWebEngineDownloadRequest::DownloadCompleted &&
+        download->state() != QWebEngineDownloadRequest::DownloadCancelled)
         return;
-    case QWebEngineDownloadRequest::DownloadCancelled:
-        break;
-    default:
-        return;
-    }
     // A pop-up that only started the download has nothing left to show.
     if (browser && browser->IsPopup() && !browser->HasDocument())
         browser->CloseBrowser();
@@ -244,21 +184,12 @@ void CCefBrowserEventHandler::CloseNextBrowser()
 
 bool CCefBrowserEventHandler::MayCloseMainWindow()
 {
-    return !m_downloadWindow || m_downloadWindow->RunningCount() == 0 ||
-           m_downloadWindow->ConfirmEndingDownloads(&m_mainWindow.HostWidget());
-}
-
-DownloadProgressWindow& CCefBrowserEventHandler::DownloadWindow()
-{
-    // Made at the first download: most sessions have none.
-    if (!m_downloadWindow)
-        m_downloadWindow = new DownloadProgressWindow(&m_mainWindow.HostWidget());
-    return *m_downloadWindow;
+    return m_downloads.MayEndSession(m_mainWindow.HostWidget());
 }
 
 PermissionAnswers& CCefBrowserEventHandler::Permissions() const
 {
-    return *m_permissions;
+    return m_permissions;
 }
 
 NavigationGuard& CCefBrowserEventHandler::Navigation() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 
 class BrowserHostWindow;
 class BrowserPage;
-class DownloadProgressWindow;
+class DownloadManager;
 class NavigationGuard;
 class PermissionAnswers;
 class QWebEngineDownloadRequest;
@@ -23,17 +22,19 @@ class QWebEngineProfile;
 extern std::u16string g_strBrowserTitle;
 
 // The one client of every browser in the process, the main browser and each
-// pop-up: it keeps the list of live browsers, carries titles into captions,
-// announces new browser windows to the main window, replaces failed loads by
-// an error page (a certificate page for a certificate failure), runs
-// downloads through a save dialog and the download progress window, and keeps
+// pop-up: it keeps the list of live browsers and closes them in turn,
+// carries titles into captions, announces new browser windows to the main
+// window, replaces failed loads by an error page (a certificate page for a
+// certificate failure), hands downloads to the download manager, and keeps
 // every browser on the agency's sites.
 class CCefBrowserEventHandler : public QObject, public BrowserEvents {
     Q_OBJECT
 
 public:
-    // Downloads of every browser of `profile` come here.
-    CCefBrowserEventHandler(BrowserHostWindow& mainWindow, QWebEngineProfile* profile);
+    // Downloads of every browser of `profile` come here, and go on to
+    // `downloads`; `permissions` keeps the user's answers for every page.
+    CCefBrowserEventHandler(BrowserHostWindow& mainWindow, QWebEngineProfile* profile,
+                            DownloadManager& downloads, PermissionAnswers& permissions);
     ~CCefBrowserEventHandler() override;
 
     // Display: captions.
@@ -51,7 +52,8 @@ public:
     void OnBeforeClose(const BrowserPage& browser) override;
     void OnCloseCancelled(BrowserPage& browser) override;
 
-    // Downloads: the save dialog and the completion message.
+    // Downloads: each goes to the download manager; a pop-up that only
+    // started one closes at its end.
     void OnBeforeDownload(BrowserPage* browser, QWebEngineDownloadRequest* download,
                           const QString& suggestedName);
     void OnDownloadUpdated(BrowserPage* browser, QWebEngineDownloadRequest* download);
@@ -83,16 +85,12 @@ private:
     void OnDownloadRequested(QWebEngineDownloadRequest* download);
     BrowserPage* FindBrowser(const QObject* page) const;
     void CloseNextBrowser();
-    DownloadProgressWindow& DownloadWindow();
 
     BrowserHostWindow& m_mainWindow;
     std::vector<BrowserPage*> m_browserList;
     bool m_bClosingAll = false;
     bool m_bMainBrowserClosing = false;
-    DownloadProgressWindow* m_downloadWindow = nullptr;
-    // Where each download placed by the user goes, by the engine's id: the
-    // engine asks again when it resumes an interrupted download.
-    std::map<quint32, QString> m_downloadTargets;
-    std::unique_ptr<PermissionAnswers> m_permissions;
+    DownloadManager& m_downloads;
+    PermissionAnswers& m_permissions;
     std::unique_ptr<NavigationGuard> m_navigation;
 };

@@ -7,9 +7,11 @@
 #include <QUrl>
 
 #include "app/desktop_session_linux.h"
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "tests/browser/page_script.h"
 #include "tests/browser/window_pages.h"
@@ -31,6 +33,8 @@ private:
     bool ReceivedByServer(const QString& value) const;
 
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
     std::unique_ptr<CVantorDlg> m_window;
 };
@@ -78,7 +82,7 @@ void InputMethodTest::pinyinReachesThePageAsChinese()
 
     LaunchState.StartUrl = (QString::fromStdString(m_server.baseUrl()) + QStringLiteral("/form"))
                                .toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     m_window->OpenStartUrl();
     m_window->show();
     QVERIFY(WaitFor([&] { return m_window->windowTitle() == QStringLiteral("中文 表单"); }));

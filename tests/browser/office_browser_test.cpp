@@ -28,10 +28,12 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "browser/view_tools/find_bar.h"
 #include "browser/view_tools/zoom_store.h"
 #include "launch/launch_state.h"
@@ -139,6 +141,8 @@ private:
     QUrl Url(const QString& path) const;
 
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
     std::unique_ptr<QTemporaryDir> m_config;
     QTemporaryDir m_files;
@@ -223,7 +227,7 @@ QUrl OfficeBrowserTest::Url(const QString& path) const
 bool OfficeBrowserTest::OpenMainWindow(const QString& path)
 {
     const QUrl url = path.startsWith(QLatin1String("http")) ? QUrl(path) : Url(path);
-    m_window = OpenMainWindowOn(m_browserApp.Profile(), url);
+    m_window = OpenMainWindowOn(m_browserApp.Profile(), m_downloads, m_permissions, url);
     return m_window != nullptr;
 }
 

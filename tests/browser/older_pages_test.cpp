@@ -26,10 +26,12 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "browser/view_tools/find_bar.h"
 #include "launch/launch_state.h"
 #include "platform/ui_translations.h"
@@ -153,6 +155,8 @@ private:
     bool OpenMainWindow(const QUrl& url);
 
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
     QTemporaryDir m_files;
     std::unique_ptr<QTemporaryDir> m_home;
@@ -217,7 +221,7 @@ void OlderPagesTest::cleanup()
 
 bool OlderPagesTest::OpenMainWindow(const QUrl& url)
 {
-    m_window = OpenMainWindowOn(m_browserApp.Profile(), url);
+    m_window = OpenMainWindowOn(m_browserApp.Profile(), m_downloads, m_permissions, url);
     return m_window != nullptr;
 }
 
@@ -384,7 +388,7 @@ void OlderPagesTest::firstPageFailedHasNoBackButton()
     const RefusingPort refusing;
     const QUrl failing(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));
     LaunchState.StartUrl = failing.toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     m_window->OpenStartUrl();
     m_window->show();
     QVERIFY(WaitFor([&] { return MainBrowser() && ShowsErrorPage(MainBrowser()); }, 30000));

@@ -8,9 +8,11 @@
 #include <QWebEngineView>
 #include <QUrl>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "tests/browser/desktop_input.h"
 #include "tests/support/gui_waits.h"
@@ -40,10 +42,11 @@ inline BrowserPage* OpenPopupByScript(const CVantorDlg& window, const QString& p
 
 // A main window on `url`, maximised, once the page there has loaded; null when
 // it did not come.
-inline std::unique_ptr<CVantorDlg> OpenMainWindowOn(QWebEngineProfile* profile, const QUrl& url)
+inline std::unique_ptr<CVantorDlg> OpenMainWindowOn(QWebEngineProfile* profile, DownloadManager& downloads,
+                                                    PermissionAnswers& permissions, const QUrl& url)
 {
     LaunchState.StartUrl = url.toString().toStdU16String();
-    auto window = std::make_unique<CVantorDlg>(profile);
+    auto window = std::make_unique<CVantorDlg>(profile, downloads, permissions);
     window->OpenStartUrl();
     window->show();
     if (!WaitUntilMaximised(*window) || !MainPageOf(*window))

@@ -11,9 +11,11 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "browser/window/browser_popup_window.h"
 #include "launch/launch_state.h"
 #include "tests/browser/page_script.h"
@@ -129,6 +131,8 @@ private:
     bool NoPopupLeft() const;
 
     TestBrowserEngine m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     QTemporaryDir m_home;
     QString m_recorder;
     QString m_record;
@@ -200,7 +204,7 @@ void LeavingSiteTest::cleanup()
 
 bool LeavingSiteTest::OpenMainWindow()
 {
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     m_window->OpenStartUrl();
     m_window->show();
     return WaitUntilMaximised(*m_window) && WaitFor([&] {

@@ -13,9 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "platform/message_box.h"
 #include "tests/browser/desktop_input.h"
@@ -110,6 +112,8 @@ private slots:
 
 private:
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
     QTemporaryDir m_home;
     QString m_downloadFolder;
@@ -192,7 +196,7 @@ void DownloadNameDialogTest::savedFileHasTheServersChineseName()
     QFETCH(QString, title);
     QFETCH(QString, link);
     LaunchState.StartUrl = (QString::fromStdString(m_server.baseUrl()) + page).toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     m_window->OpenStartUrl();
     m_window->show();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), title, kTimeout);

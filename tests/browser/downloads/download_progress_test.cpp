@@ -15,11 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/downloads/download_progress_window.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "platform/message_box.h"
 #include "tests/browser/window_pages.h"
@@ -91,6 +93,8 @@ private:
     QUrl Url(const QString& path) const;
 
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
     std::atomic<int> m_slowSent{0};
     std::atomic<bool> m_slowEnded{false};
@@ -181,7 +185,7 @@ QUrl DownloadProgressTest::Url(const QString& path) const
 bool DownloadProgressTest::OpenMainWindow()
 {
     LaunchState.StartUrl = Url(QStringLiteral("/main")).toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     m_window->OpenStartUrl();
     m_window->show();
     return WaitFor([&] { return m_window->windowTitle() == QStringLiteral("主页"); });

@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "platform/message_box.h"
 #include "tests/browser/window_pages.h"
@@ -86,6 +88,8 @@ private:
 
     QTemporaryDir m_home;
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     std::unique_ptr<HttpsTestServer> m_untrusted;
     std::unique_ptr<HttpsTestServer> m_wrongHost;
     std::unique_ptr<HttpsTestServer> m_trusted;
@@ -191,7 +195,7 @@ bool CertificateTest::OpenMainWindow(const QUrl& url)
 {
     LaunchState = LaunchStateRecord();
     LaunchState.StartUrl = url.toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     m_window->OpenStartUrl();
     m_window->show();
     return WaitFor([&] { return !m_window->BrowserClient().Browsers().empty(); });

@@ -3,10 +3,12 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "tests/support/gui_waits.h"
 #include "tests/support/refusing_port.h"
@@ -40,6 +42,8 @@ private slots:
 private:
     QTemporaryDir m_cache;
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
 };
 
 void LongUrlErrorPageTest::initTestCase()
@@ -56,7 +60,7 @@ void LongUrlErrorPageTest::failedUrlOfTwoMegabytesShowsTheLaunchersPage()
                           .arg(refusing.port())
                           .arg(QStringLiteral("a=").repeated(1000000)));
     LaunchState.StartUrl = failed.toString().toStdU16String();
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     window.show();
     QCOMPARE(window.BrowserClient().Browsers().size(), size_t(1));

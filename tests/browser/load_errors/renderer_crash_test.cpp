@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/load_errors/crash_notice.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "tests/browser/desktop_input.h"
 #include "tests/browser/page_script.h"
@@ -60,6 +62,8 @@ private:
     size_t PageRequests() const;
 
     TestBrowserEngine m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
 };
 
@@ -88,7 +92,7 @@ size_t RendererCrashTest::PageRequests() const
 void RendererCrashTest::killedRendererBringsThePageBack()
 {
     LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/work").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     QSignalSpy finished(&window, &QDialog::finished);
     window.show();

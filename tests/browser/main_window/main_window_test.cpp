@@ -8,10 +8,12 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/page_compositing.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "tests/browser/desktop_input.h"
 #include "tests/browser/page_script.h"
@@ -91,6 +93,8 @@ private:
     static QString PageText(QWebEngineView& view);
 
     TestBrowserEngine m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
 };
 
@@ -134,7 +138,7 @@ QWebEngineView* MainWindowTest::MainView(const CVantorDlg& window) const
 void MainWindowTest::opensMaximisedWithTheBrowserFillingIt()
 {
     LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/titled").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     window.show();
 
@@ -157,7 +161,7 @@ void MainWindowTest::opensMaximisedWithTheBrowserFillingIt()
 void MainWindowTest::pageTitleBecomesTheCaption()
 {
     LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/titled").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     QCOMPARE(window.windowTitle(), QStringLiteral("栖澜浏览器"));
     window.show();
@@ -171,7 +175,7 @@ void MainWindowTest::pageTitleBecomesTheCaption()
 
 void MainWindowTest::emptyStartUrlStillOpensTheWindow()
 {
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     window.show();
 
@@ -191,7 +195,7 @@ void MainWindowTest::pageIsOnTheScreen()
 {
     QCOMPARE(PagesCompositedInSoftware(), qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"));
     LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/green").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -205,7 +209,7 @@ void MainWindowTest::pageIsOnTheScreen()
 
 void MainWindowTest::desktopGetsTheIconInEverySize()
 {
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -229,7 +233,7 @@ void MainWindowTest::mapsOnceAndMaximised_data()
 void MainWindowTest::mapsOnceAndMaximised()
 {
     QFETCH(bool, startUrlKnown);
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     const WindowHistory history(window);
     if (startUrlKnown) {
         LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/titled").toStdU16String();
@@ -280,7 +284,7 @@ void MainWindowTest::waitingPageUntilTheStartUrlIsKnown()
                              [](const RecordedRequest& request) { return request.path != "/favicon.ico"; });
     };
     const auto requestsBefore = pageRequests();
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.show();
     QWebEngineView* view = MainView(window);
     QVERIFY(view);
@@ -302,7 +306,7 @@ void MainWindowTest::waitingPageUntilTheStartUrlIsKnown()
 
 void MainWindowTest::restoreAndMaximiseScaleTheBrowser()
 {
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -351,7 +355,7 @@ void MainWindowTest::browserFillsTheClientAreaAfterEverySizeChange_data()
 void MainWindowTest::browserFillsTheClientAreaAfterEverySizeChange()
 {
     QFETCH(QStringList, steps);
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -412,7 +416,7 @@ void MainWindowTest::minimiseLeavesTheChildrenAlone_data()
 void MainWindowTest::minimiseLeavesTheChildrenAlone()
 {
     QFETCH(bool, maximised);
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -452,7 +456,7 @@ void MainWindowTest::minimiseLeavesTheChildrenAlone()
 void MainWindowTest::escapeInThePageKeepsTheWindowOpen()
 {
     LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/input").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
     QSignalSpy finished(&window, &QDialog::finished);
     window.show();
@@ -471,7 +475,7 @@ void MainWindowTest::escapeInThePageKeepsTheWindowOpen()
 void MainWindowTest::closingEndsTheRunAndEveryBrowser()
 {
     LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/titled").toStdU16String();
-    auto window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    auto window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     window->OpenStartUrl();
     QSignalSpy quit(&window->BrowserClient(), &CCefBrowserEventHandler::quitRequested);
     QPointer<QWebEngineView> view;

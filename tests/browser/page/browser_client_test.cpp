@@ -23,10 +23,12 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "browser/window/browser_popup_window.h"
 #include "launch/launch_state.h"
 #include "platform/message_box.h"
@@ -192,6 +194,8 @@ private:
     QUrl RefusedUrl(const QString& path) const;
 
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
     MisbehavingServer m_resettingServer{MisbehavingServer::Behaviour::ResetMidRequest};
     RefusingPort m_refusingPort;
@@ -334,7 +338,7 @@ QUrl BrowserClientTest::RefusedUrl(const QString& path) const
 bool BrowserClientTest::OpenMainWindow(const QString& path, const QString& title)
 {
     LaunchState.StartUrl = Url(path).toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     m_window->OpenStartUrl();
     g_client = &m_window->BrowserClient();
     m_window->show();

@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "tests/browser/desktop_input.h"
 #include "tests/browser/page_script.h"
@@ -90,6 +92,8 @@ private:
     bool TypeIntoTheTextOf(BrowserPage* page);
 
     TestBrowserEngine m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
     std::unique_ptr<CVantorDlg> m_window;
 };
@@ -140,7 +144,7 @@ void PageDialogsTest::cleanup()
 bool PageDialogsTest::OpenMainWindow(const QString& path, const QString& title)
 {
     LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl()).append(path).toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     m_window->OpenStartUrl();
     m_window->show();
     return WaitFor([&] { return m_window->windowTitle() == title && m_window->isActiveWindow(); });

@@ -6,10 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "platform/message_box.h"
 #include "tests/support/gui_waits.h"
@@ -45,6 +47,8 @@ private:
     HttpTestServer m_proxy;
     QTemporaryDir m_home;
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
 };
 
 void ProxySignInTest::initTestCase()
@@ -99,7 +103,7 @@ void ProxySignInTest::proxySignInShowsThePageThroughTheProxy()
     LaunchState.StartUrl = QStringLiteral("http://127.0.0.1:%1/behind-the-proxy")
                                .arg(nothingListens.port())
                                .toStdU16String();
-    CVantorDlg window(m_browserApp.Profile());
+    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
     window.OpenStartUrl();
 
     window.show();

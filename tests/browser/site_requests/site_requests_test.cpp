@@ -12,11 +12,13 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include "browser/downloads/download_manager.h"
 #include "browser/engine/cefbrowserapp.h"
 #include "browser/load_errors/failed_load_retry.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
+#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
 #include "platform/message_box.h"
 #include "tests/browser/window_pages.h"
@@ -196,6 +198,8 @@ private:
     bool ShowsErrorPage();
 
     CCefBrowserApp m_browserApp;
+    DownloadManager m_downloads;
+    PermissionAnswers m_permissions;
     HttpTestServer m_server;
     QTemporaryDir m_home;
     std::unique_ptr<CVantorDlg> m_window;
@@ -243,6 +247,8 @@ void SiteRequestsTest::init()
 void SiteRequestsTest::cleanup()
 {
     m_window.reset();
+    // Each case is a session of its own: no answer carries over.
+    m_permissions = PermissionAnswers();
 }
 
 QUrl SiteRequestsTest::Url(const QString& path) const
@@ -253,7 +259,7 @@ QUrl SiteRequestsTest::Url(const QString& path) const
 bool SiteRequestsTest::OpenMainWindow(const QUrl& url, const QString& title)
 {
     LaunchState.StartUrl = url.toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile());
+    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
     m_window->OpenStartUrl();
     m_window->show();
     return WaitFor([&] { return m_window->windowTitle() == title; });
