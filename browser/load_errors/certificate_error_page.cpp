@@ -1,6 +1,6 @@
 #include "browser/load_errors/certificate_error_page.h"
 
-#include "browser/load_errors/error_page.h"
+#include "platform/html_text.h"
 
 namespace {
 

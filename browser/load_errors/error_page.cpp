@@ -1,5 +1,7 @@
 #include "browser/load_errors/error_page.h"
 
+#include "platform/html_text.h"
+
 namespace {
 
 // Chromium's network error codes the office meets most.
@@ -33,23 +35,6 @@ std::string ShortenUrlText(const std::string& url)
 bool LoadErrorShowsPage(int errorCode)
 {
     return errorCode != kErrAborted;
-}
-
-std::string EscapeHtmlText(const std::string& text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
 }
 
 std::string LoadErrorExplanation(int errorCode)

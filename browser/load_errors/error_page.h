@@ -9,10 +9,6 @@ inline constexpr int kErrAborted = -3;
 
 bool LoadErrorShowsPage(int errorCode);
 
-// '&', '<', '>', '"' and '\'' as character references; everything else,
-// UTF-8 included, as it stands.
-std::string EscapeHtmlText(const std::string& text);
-
 // One plain Chinese line (UTF-8) on what went wrong, for the engine's network
 // error codes; a general line for the rest.
 std::string LoadErrorExplanation(int errorCode);

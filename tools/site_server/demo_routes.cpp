@@ -1,6 +1,6 @@
 #include "tools/site_server/demo_routes.h"
 
-#include "tools/site_server/html_text.h"
+#include "platform/html_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,9 +94,9 @@ void ShowReceivedForm(const httplib::Request& request, httplib::Response& respon
         {"name", "姓名"}, {"address", "房屋地址"}, {"note", "备注"}};
     for (const auto& [name, label] : fields)
         rows += std::string("<tr><th>") + label + "</th><td id=\"" + name + "\">" +
-                HtmlEscape(request.get_param_value(name)) + "</td></tr>";
+                EscapeHtmlText(request.get_param_value(name)) + "</td></tr>";
     response.set_content("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
-                         "<title>表单已收到 " + HtmlEscape(request.get_param_value("name")) +
+                         "<title>表单已收到 " + EscapeHtmlText(request.get_param_value("name")) +
                              "</title></head><body><h1>服务器收到的内容</h1><table>" +
                              rows +
                              "</table><p><a href=\"/demo/chinese-office.html\">返回</a></p>"

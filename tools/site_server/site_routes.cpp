@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/html_text.h"
 #include "tools/site_server/demo_routes.h"
-#include "tools/site_server/html_text.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ std::string JsonText(const Json::Value& value)
 std::string HtmlPage(const std::string& title, const std::string& content)
 {
     return "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>"
-        + HtmlEscape(title) + "</title></head>\n<body>\n" + content + "</body></html>\n";
+        + EscapeHtmlText(title) + "</title></head>\n<body>\n" + content + "</body></html>\n";
 }
 
 // The text between <title> and </title>, or the file's name.
@@ -154,8 +154,8 @@ std::string DemoPageLinks()
     std::sort(pages.begin(), pages.end());
     std::string links = "<h2>功能演示</h2>\n<ul id=\"demo-pages\">\n";
     for (const std::filesystem::path& page : pages)
-        links += "<li><a href=\"/demo/" + HtmlEscape(page.filename().string()) + "\">"
-            + HtmlEscape(PageTitle(page)) + "</a></li>\n";
+        links += "<li><a href=\"/demo/" + EscapeHtmlText(page.filename().string()) + "\">"
+            + EscapeHtmlText(PageTitle(page)) + "</a></li>\n";
     return links + "</ul>\n";
 }
 
@@ -169,7 +169,7 @@ void ShowLoginPage(const httplib::Request& request, httplib::Response& response)
         {"version", request.get_param_value("version")}, {"id", id}, {"pid", pid}, {"cpu", cpu}};
     for (const auto& [name, value] : rows)
         content += std::string("<dt>") + name + "</dt><dd id=\"" + name + "\">"
-            + HtmlEscape(Readable(value)) + "</dd>\n";
+            + EscapeHtmlText(Readable(value)) + "</dd>\n";
     content += "</dl>\n" + DemoPageLinks();
     response.set_content(HtmlPage(LoginPageTitle(id, pid, cpu), content), "text/html; charset=utf-8");
 }

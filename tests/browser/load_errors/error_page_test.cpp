@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/html_text.h"
+
 namespace {
 
 const std::string kPageStart =
