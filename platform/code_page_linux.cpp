@@ -13,6 +13,22 @@ const char* SystemCodeset()
     return nl_langinfo(CODESET);
 }
 
+// Converts from `in` on until the input ends, or until iconv stops at a unit
+// it cannot convert; the output goes to `output`. True when all went.
+bool ConvertUntilStuck(iconv_t descriptor, char*& in, std::size_t& inLeft, std::string& output)
+{
+    char buffer[256];
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
+        output.append(buffer, sizeof buffer - outLeft);
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG)
+            return false;
+    }
+    return true;
+}
+
 // Converts `input` with one iconv descriptor. A unit the target lacks, or an
 // input sequence that is not valid, becomes `replacement`; `unitSize` says how
 // many input bytes such a unit takes at least.
@@ -22,16 +38,7 @@ std::string Convert(iconv_t descriptor, const std::string& input, const std::str
     std::string output;
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
-    char buffer[256];
-    while (inLeft > 0) {
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        std::size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
-        output.append(buffer, sizeof buffer - outLeft);
-        if (result != static_cast<std::size_t>(-1))
-            continue;
-        if (errno == E2BIG)
-            continue;
+    while (!ConvertUntilStuck(descriptor, in, inLeft, output)) {
         // EILSEQ or EINVAL: the unit at `in` cannot be converted.
         output += replacement;
         std::size_t skip = unitSize;
@@ -51,6 +58,7 @@ std::string Convert(iconv_t descriptor, const std::string& input, const std::str
         inLeft -= skip;
         iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
     }
+    char buffer[256];
     char* out = buffer;
     std::size_t outLeft = sizeof buffer;
     iconv(descriptor, nullptr, nullptr, &out, &outLeft);
@@ -74,15 +82,8 @@ std::optional<std::string> ConvertStrictly(iconv_t descriptor, const std::string
     std::string output;
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
-    char buffer[256];
-    while (inLeft > 0) {
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
-        output.append(buffer, sizeof buffer - outLeft);
-        if (result == static_cast<std::size_t>(-1) && errno != E2BIG)
-            return std::nullopt;
-    }
+    if (!ConvertUntilStuck(descriptor, in, inLeft, output))
+        return std::nullopt;
     return output;
 }
 
