@@ -43,12 +43,6 @@ public:
         return m_gate->arrivals;
     }
 
-    bool released() const
-    {
-        const std::lock_guard<std::mutex> lock(m_gate->mutex);
-        return m_gate->released;
-    }
-
 private:
     struct Gate {
         std::mutex mutex;
