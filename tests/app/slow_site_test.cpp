@@ -10,23 +10,22 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "app/vantor.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
 #include "identity/device_identity.h"
+#include "tests/support/held_answer.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/no_proxy.h"
 
-using namespace std::chrono_literals;
-
 // A whole start on a provisioned office PC whose site server holds its answer
-// to the device report for 20 s: the main window is there at once on its
-// waiting page and takes input, and the login page is asked for only after
-// the report has arrived and been answered.
+// to the device report until the test has seen the start go on without it:
+// the main window is there at once on its waiting page and takes input, and
+// the login page is asked for only after the report has arrived and been
+// answered.
 class SlowSiteTest : public QObject {
     Q_OBJECT
 
@@ -42,6 +41,8 @@ private:
     QTemporaryDir m_office;
     QString m_previousDirectory;
     HttpTestServer m_server;
+    // Destroyed before the server, so a held answer is let go before it stops.
+    HeldAnswer m_reportAnswer;
     MessageRecorder m_messages;
     std::atomic<qint64> m_reportArrivedAt{0};
     std::atomic<qint64> m_reportAnsweredAt{0};
@@ -70,7 +71,7 @@ void SlowSiteTest::initTestCase()
     });
     m_server.server().Post("/Account/LogOn", [this](const httplib::Request&, httplib::Response& response) {
         m_reportArrivedAt = Now();
-        std::this_thread::sleep_for(20s);
+        m_reportAnswer.Hold();
         m_reportAnsweredAt = Now();
         response.set_content("ok", "text/plain");
     });
@@ -93,6 +94,7 @@ void SlowSiteTest::initTestCase()
 
 void SlowSiteTest::cleanupTestCase()
 {
+    m_reportAnswer.Release();
     m_server.stop();
     QDir::setCurrent(m_previousDirectory);
 }
@@ -114,6 +116,7 @@ void SlowSiteTest::windowComesUpWhileTheReportIsHeld()
     QString waitingText;
     bool activeWhileHeld = false;
     bool loginRequestedWhileHeld = false;
+    bool releasedOnceSeen = false;
     QString caption;
     // Watches the start from inside the main window's run, as a user at the
     // screen would, then closes the window.
@@ -134,6 +137,12 @@ void SlowSiteTest::windowComesUpWhileTheReportIsHeld()
                 view->page()->toPlainText([&](const QString& text) { waitingText = text; });
             // The window manager has given it the keyboard.
             activeWhileHeld = activeWhileHeld || window->isActiveWindow();
+            // Many turns of the loop, not one that slipped through, ran with the report held.
+            if (windowShownAfter >= 0 && activeWhileHeld && waitingText == QStringLiteral("正在连接服务器…")
+                && ticksWhileHeld >= 20) {
+                releasedOnceSeen = true;
+                m_reportAnswer.Release();
+            }
         }
         caption = window->windowTitle();
         if (caption.startsWith(QStringLiteral("登录 pid=")) || clock.elapsed() > 90000)
@@ -146,8 +155,8 @@ void SlowSiteTest::windowComesUpWhileTheReportIsHeld()
     watcher.stop();
 
     QVERIFY2(windowShownAfter >= 0 && windowShownAfter < 5000, qPrintable(QString::number(windowShownAfter)));
-    // The UI thread ran its events all through the hold (20 s at 50 ms).
-    QVERIFY2(ticksWhileHeld > 100, qPrintable(QString::number(ticksWhileHeld)));
+    // The UI thread ran its events all through the hold.
+    QVERIFY2(releasedOnceSeen, qPrintable(QString::number(ticksWhileHeld)));
     QVERIFY(activeWhileHeld);
     QCOMPARE(waitingText, QStringLiteral("正在连接服务器…"));
     QVERIFY(!loginRequestedWhileHeld);

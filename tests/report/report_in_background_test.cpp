@@ -1,5 +1,7 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,11 +19,33 @@
 #include "platform/background_exchange.h"
 #include "report/start_url.h"
 #include "tests/support/gui_waits.h"
+#include "tests/support/held_answer.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/misbehaving_server.h"
 #include "tests/support/no_proxy.h"
 #include "tests/support/refusing_port.h"
+
+using namespace std::chrono_literals;
+
+// Counts the queued calls this thread carries out for plain QObjects, such as
+// the one through which a BackgroundExchange delivers its result.
+class QueuedCallCounter : public QObject {
+public:
+    QueuedCallCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall && watched->metaObject() == &QObject::staticMetaObject)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 // The device report as start-up runs it: composed on this thread, sent on a
 // worker while this thread's events go on, and applied when the result is
@@ -90,7 +114,7 @@ void ReportInBackgroundTest::outcomeGivesTheStartUrlAndMessage_data()
     QTest::newRow("404") << Site::Answers404 << QByteArray("/Account/LogOn") << StartUrl::Composed << false;
     QTest::newRow("500") << Site::Answers500 << QByteArray("/Account/LogOn") << StartUrl::Composed << false;
     QTest::newRow("refused") << Site::Refuses << QByteArray("/Account/LogOn") << StartUrl::Fallback << false;
-    // Runs into the exchange's time-out (30 s).
+    // Runs into the exchange's time-out, shortened here from the program's 30 s.
     QTest::newRow("never answers") << Site::NeverAnswers << QByteArray("/Account/LogOn")
                                    << StartUrl::Fallback << false;
     QTest::newRow("split failure") << Site::Answers200 << QByteArray("Account/LogOn") << StartUrl::Empty
@@ -129,12 +153,16 @@ void ReportInBackgroundTest::outcomeGivesTheStartUrlAndMessage()
     const std::optional<ComposedReport> report =
         ComposeDeviceReport(LinuxIdentitySources(), [&config] { return ReadLaunchSettings(config); });
     QVERIFY(report);
+    QVERIFY(report->request.exchangeTimeout == 30s);
+    HttpExchangeRequest request = report->request;
+    if (site == Site::NeverAnswers)
+        request.exchangeTimeout = 300ms;
     bool applied = false;
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
     ticker.start(10);
-    const BackgroundExchange exchange(PostForm, report->request, [&](const HttpExchangeResult& result) {
+    const BackgroundExchange exchange(PostForm, request, [&](const HttpExchangeResult& result) {
         ApplyReportOutcome(*report, result.outcome);
         applied = true;
     });
@@ -156,6 +184,8 @@ void ReportInBackgroundTest::outcomeGivesTheStartUrlAndMessage()
         server->stop();
         QCOMPARE(server->requests().size(), size_t(addressShown ? 0 : 1));
     }
+    if (silent)
+        QCOMPARE(silent->acceptedConnections(), 1);
 }
 
 void ReportInBackgroundTest::destroyingAbandonsAnExchangeThatNeverEnds()
@@ -173,12 +203,14 @@ void ReportInBackgroundTest::destroyingAbandonsAnExchangeThatNeverEnds()
     }
     // Well inside the exchange's own 30 s: the window's end does not wait for it.
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-    QTest::qWait(100);
+    // The worker has ended, so a delivery it queued is posted by now.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!done);
 }
 
 // Start-up takes an answer that is already in before the main window shows,
-// without the event loop; the loop's own delivery must then do nothing.
+// without the event loop; the loop's own delivery must then do nothing. An
+// answer still out is left to that delivery.
 void ReportInBackgroundTest::handOverNowGivesAnEndedResultOnce_data()
 {
     QTest::addColumn<bool>("answered");
@@ -191,14 +223,17 @@ void ReportInBackgroundTest::handOverNowGivesAnEndedResultOnce()
 {
     QFETCH(bool, answered);
     HttpTestServer site;
-    site.server().Post("/Account/LogOn", [](const httplib::Request&, httplib::Response& response) {
+    HeldAnswer held;
+    site.server().Post("/Account/LogOn", [&](const httplib::Request&, httplib::Response& response) {
+        held.Hold();
         response.status = 404;
     });
     site.start();
-    MisbehavingServer silent(MisbehavingServer::Behaviour::NeverAnswer);
-    silent.start();
+    if (answered)
+        held.Release();
     HttpExchangeRequest request;
-    request.address = (answered ? site.baseUrl() : silent.baseUrl()) + "/Account/LogOn";
+    request.address = site.baseUrl() + "/Account/LogOn";
+    const QueuedCallCounter deliveries;
     std::vector<long> handedOver;
     BackgroundExchange exchange(PostForm, request,
                                 [&](const HttpExchangeResult& result) { handedOver.push_back(result.status); });
@@ -212,15 +247,21 @@ void ReportInBackgroundTest::handOverNowGivesAnEndedResultOnce()
         QCOMPARE(result->outcome, HttpExchangeOutcome::Sent);
         QVERIFY(handedOver.empty());
     } else {
-        QVERIFY(WaitFor([&] { return silent.acceptedConnections() == 1; }));
+        QVERIFY(WaitFor([&] { return held.arrivals() == 1; }));
         QVERIFY(!exchange.EndedResult());
     }
     exchange.HandOverNow();
     QCOMPARE(handedOver, answered ? std::vector<long>{404} : std::vector<long>{});
     QVERIFY(!exchange.EndedResult());
-    // The queued delivery comes and finds it handed over.
-    QTest::qWait(300);
-    QCOMPARE(handedOver.size(), size_t(answered ? 1 : 0));
+
+    held.Release();
+    QVERIFY(WaitFor([&] { return deliveries.count() == 1; }));
+    QCOMPARE(handedOver, std::vector<long>{404});
+    QVERIFY(!exchange.EndedResult());
+    // Nothing else is queued behind the one delivery.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(deliveries.count(), 1);
+    QCOMPARE(handedOver.size(), size_t(1));
 }
 
 QTEST_MAIN(ReportInBackgroundTest)
