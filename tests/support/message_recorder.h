@@ -19,6 +19,7 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     const std::vector<std::u16string>& texts() const { return Texts(); }
+    void clear() { Texts().clear(); }
 
 private:
     static std::vector<std::u16string>& Texts()

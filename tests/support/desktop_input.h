@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
@@ -7,6 +8,18 @@
 #include <QSize>
 #include <QWidget>
 #include <QStringList>
+
+#include "tests/support/gui_waits.h"
+
+// What a program printed on its standard output; empty when it did not end.
+inline QString ProgramOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 // Real mouse and keyboard input through the X server, as a user gives it:
 // the window manager sees it and routes it as it would a user's.
@@ -21,6 +34,14 @@ inline bool ClickAt(QPoint global)
 {
     return RunXdotool({QStringLiteral("mousemove"), QString::number(global.x()),
                        QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// xdotool's own wait never ends when the pointer is there already.
+inline bool MoveMouse(const QPoint& global)
+{
+    return RunXdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                       QString::number(global.y())}) &&
+           WaitFor([&] { return QCursor::pos() == global; });
 }
 
 inline bool ClickScreenCentre()
