@@ -18,18 +18,17 @@
 #include <QWidget>
 
 // Answers windows as they open, from inside their own modal loop: the
-// answer gets each one once. ModalDriver<> takes every modal window;
-// ModalDriver<QPrintDialog> only a shown window of that type, modal or not.
-// Answers typed on the real keyboard wait until the window manager has made
-// the window the active one.
+// answer gets each one once, as soon as it shows and `ready` holds for it.
+// ModalDriver<> takes every modal window; ModalDriver<QPrintDialog> only a
+// shown window of that type, modal or not.
 template <typename Window = QWidget>
 class ModalDriver : public QObject {
 public:
     using Answer = std::function<void(Window*)>;
-    enum class When { Shown, Active };
+    using Ready = std::function<bool(const Window*)>;
 
-    explicit ModalDriver(Answer answer, When when = When::Shown)
-        : m_answer(std::move(answer)), m_when(when)
+    explicit ModalDriver(Answer answer, Ready ready = nullptr)
+        : m_answer(std::move(answer)), m_ready(std::move(ready))
     {
         connect(&m_timer, &QTimer::timeout, this, &ModalDriver::AnswerOpenWindow);
         m_timer.start(20);
@@ -58,8 +57,7 @@ private:
         if (m_last && !m_last->isVisible())
             m_last = nullptr;
         Window* window = OpenWindow();
-        if (!window || !window->isVisible() || window == m_last ||
-            (m_when == When::Active && !window->isActiveWindow()))
+        if (!window || !window->isVisible() || window == m_last || (m_ready && !m_ready(window)))
             return;
         m_last = window;
         ++m_answered;
@@ -67,11 +65,18 @@ private:
     }
 
     Answer m_answer;
-    When m_when;
+    Ready m_ready;
     QTimer m_timer;
     QPointer<QWidget> m_last;
     int m_answered = 0;
 };
+
+// For answers typed on the real keyboard: the window manager has made the
+// window the active one.
+inline bool HasKeyboard(const QWidget* window)
+{
+    return window->isActiveWindow();
+}
 
 // The button of the dialog's button box in that role; null when it has none.
 inline QAbstractButton* DialogButton(const QWidget* dialog, QDialogButtonBox::ButtonRole role)
