@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,9 @@ public:
 
     // A main window on `url`, maximised, once the page there has loaded (and
     // the caption says `title`, when one is given); false when it did not come.
+    // The load must have ended: Qt 6.4 reports no start for a navigation that
+    // begins while another load runs, and the running load's success then
+    // overwrites the new one's failure.
     bool OpenMainWindow(const QUrl& url, const QString& title = QString())
     {
         LaunchState.StartUrl = url.toString().toStdU16String();
@@ -65,7 +69,7 @@ public:
         window.show();
         return WaitUntilMaximised(window) && WaitFor([&] {
                    BrowserPage* page = MainBrowser();
-                   return page && page->url() == url &&
+                   return page && page->url() == url && !page->isLoading() &&
                           (title.isNull() || window.windowTitle() == title) &&
                           DocumentComplete(page);
                });
@@ -129,6 +133,7 @@ public:
         return texts;
     }
     void ForgetMessages() { m_messages.clear(); }
+    void OnMessage(std::function<void()> note) { m_messages.onMessage(std::move(note)); }
 
 private:
     TestBrowserEngine m_engine;

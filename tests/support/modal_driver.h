@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -118,4 +119,19 @@ inline void AnswerPrintDialog(QPrintDialog* dialog, const QString& file, bool pr
         DialogButton(dialog, print ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Saves as a user does: types `file` into the name box, or keeps the name
+// the dialog proposes when `file` is empty; notes the file it proposed.
+// selectFile() would leave the name box alone while that box has the focus,
+// which depends on when the window manager activated the dialog.
+inline ModalDriver<QFileDialog>::Answer SaveAs(QString file, QString* proposed = nullptr)
+{
+    return [file, proposed](QFileDialog* dialog) {
+        if (proposed)
+            *proposed = dialog->selectedFiles().value(0);
+        if (!file.isEmpty())
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+        static_cast<QDialog*>(dialog)->accept();
+    };
 }

@@ -36,23 +36,6 @@ constexpr size_t kChunk = 16 * 1024;
 constexpr size_t kSlowSize = 64 * 1024 * 1024;
 constexpr size_t kDyingSize = 600 * 1024;
 
-// Saves under `target` when it is set, else where the dialog proposes.
-ModalDriver<>::Answer SaveAs(QString target, QString* proposed = nullptr, int* dialogs = nullptr)
-{
-    return [target, proposed, dialogs](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog)
-            return;
-        if (dialogs)
-            ++*dialogs;
-        if (proposed)
-            *proposed = dialog->selectedFiles().value(0);
-        if (!target.isEmpty())
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
-        static_cast<QDialog*>(dialog)->accept();
-    };
-}
-
 }
 
 // The download progress window, failures and closing during a download, with
@@ -180,7 +163,7 @@ void DownloadProgressTest::slowDownloadShowsProgressAndCancelStopsIt()
 {
     QVERIFY(OpenMainWindow());
     const QString target = m_saveFolder->filePath(QStringLiteral("慢.bin"));
-    ModalDriver<> save(SaveAs(target));
+    ModalDriver<QFileDialog> save(SaveAs(target));
 
     StartDownload(QStringLiteral("/slow.bin"));
 
@@ -217,8 +200,7 @@ void DownloadProgressTest::slowDownloadShowsProgressAndCancelStopsIt()
 void DownloadProgressTest::serverDyingHalfwayGivesTheFailureAndNoSecondDialog()
 {
     QVERIFY(OpenMainWindow());
-    int dialogs = 0;
-    ModalDriver<> save(SaveAs(m_saveFolder->filePath(QStringLiteral("dying.bin")), nullptr, &dialogs));
+    ModalDriver<QFileDialog> save(SaveAs(m_saveFolder->filePath(QStringLiteral("dying.bin"))));
     QPointer<QWebEngineDownloadRequest> download;
     QObject watch;
     connect(m_bench.Profile(), &QWebEngineProfile::downloadRequested, &watch,
@@ -234,7 +216,7 @@ void DownloadProgressTest::serverDyingHalfwayGivesTheFailureAndNoSecondDialog()
     // The engine starts the download again by itself a few times before it
     // gives up: those ask nothing and say nothing more.
     QTRY_VERIFY_WITH_TIMEOUT(download && download->isFinished(), kTimeout);
-    QCOMPARE(dialogs, 1);
+    QCOMPARE(save.answered(), 1);
     QCOMPARE(m_bench.Messages().size(), 1);
 }
 
@@ -251,7 +233,7 @@ void DownloadProgressTest::closingDuringADownloadAsksFirst()
     QFETCH(QString, button);
     QFETCH(bool, closes);
     QVERIFY(OpenMainWindow());
-    ModalDriver<> save(SaveAs(m_saveFolder->filePath(QStringLiteral("slow.bin"))));
+    ModalDriver<QFileDialog> save(SaveAs(m_saveFolder->filePath(QStringLiteral("slow.bin"))));
     StartDownload(QStringLiteral("/slow.bin"));
     QTRY_VERIFY_WITH_TIMEOUT(ProgressShown(), kTimeout);
     QString question;
@@ -291,7 +273,7 @@ void DownloadProgressTest::missingDownloadFolderProposesHome()
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), missing);
     QVERIFY(OpenMainWindow());
     QString proposed;
-    ModalDriver<> save(SaveAs(QString(), &proposed));
+    ModalDriver<QFileDialog> save(SaveAs(QString(), &proposed));
 
     StartDownload(QStringLiteral("/dying.bin"));
 
