@@ -133,6 +133,7 @@ public:
         return texts;
     }
     void ForgetMessages() { m_messages.clear(); }
+    void RecordMessages() { m_messages.record(); }
     void OnMessage(std::function<void()> note) { m_messages.onMessage(std::move(note)); }
 
 private:

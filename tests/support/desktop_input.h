@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
@@ -26,8 +27,13 @@ inline QString ProgramOutput(const QString& program, const QStringList& argument
 inline bool RunXdotool(const QStringList& arguments)
 {
     QProcess xdotool;
+    // It reads the text to type in the locale's encoding, whatever the test's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    xdotool.setProcessEnvironment(environment);
     xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+    return xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit &&
+           xdotool.exitCode() == 0;
 }
 
 inline bool ClickAt(QPoint global)

@@ -12,11 +12,7 @@ public:
     MessageRecorder()
     {
         Texts().clear();
-        SetMessageBoxSink([](const std::u16string& text) {
-            Texts().push_back(text);
-            if (Note())
-                Note()();
-        });
+        record();
     }
     ~MessageRecorder()
     {
@@ -29,6 +25,15 @@ public:
 
     const std::vector<std::u16string>& texts() const { return Texts(); }
     void clear() { Texts().clear(); }
+    // Takes the messages again after a test showed them for real.
+    void record()
+    {
+        SetMessageBoxSink([](const std::u16string& text) {
+            Texts().push_back(text);
+            if (Note())
+                Note()();
+        });
+    }
     // Runs `note` as each message comes, while the program waits for it.
     void onMessage(std::function<void()> note) { Note() = std::move(note); }
 
