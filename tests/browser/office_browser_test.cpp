@@ -91,7 +91,6 @@ class OfficeBrowserTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -175,10 +174,6 @@ void OfficeBrowserTest::initTestCase()
         response.set_content("bytes", "application/octet-stream");
     });
     QVERIFY(m_bench.Start());
-}
-
-void OfficeBrowserTest::cleanupTestCase()
-{
 }
 
 void OfficeBrowserTest::init()

@@ -127,7 +127,6 @@ class OlderPagesTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -188,10 +187,6 @@ void OlderPagesTest::initTestCase()
         response.set_content(kUploadPage, "text/html; charset=utf-8");
     });
     QVERIFY(m_bench.Start());
-}
-
-void OlderPagesTest::cleanupTestCase()
-{
 }
 
 void OlderPagesTest::init()

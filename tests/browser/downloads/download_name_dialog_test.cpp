@@ -13,6 +13,7 @@
 #include "tests/support/desktop_input.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/modal_driver.h"
+#include "tests/support/user_dirs.h"
 
 namespace {
 
@@ -76,10 +77,7 @@ void DownloadNameDialogTest::initTestCase()
     QVERIFY(m_home.isValid());
     m_downloadFolder = m_home.filePath(QStringLiteral("下载"));
     QVERIFY(QDir().mkpath(m_downloadFolder));
-    QFile userDirs(m_home.filePath(QStringLiteral("user-dirs.dirs")));
-    QVERIFY(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write("XDG_DOWNLOAD_DIR=\"" + m_downloadFolder.toUtf8() + "\"\n");
-    userDirs.close();
+    QVERIFY(NameDownloadFolder(m_home.path(), m_downloadFolder));
     qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), m_downloadFolder);
 

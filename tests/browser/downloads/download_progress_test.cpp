@@ -27,6 +27,7 @@
 #include "tests/support/gui_waits.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/page_script.h"
+#include "tests/support/user_dirs.h"
 
 namespace {
 
@@ -45,7 +46,6 @@ class DownloadProgressTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -112,10 +112,6 @@ void DownloadProgressTest::initTestCase()
             });
     });
     QVERIFY(m_bench.Start());
-}
-
-void DownloadProgressTest::cleanupTestCase()
-{
 }
 
 void DownloadProgressTest::init()
@@ -265,11 +261,7 @@ void DownloadProgressTest::closingDuringADownloadAsksFirst()
 void DownloadProgressTest::missingDownloadFolderProposesHome()
 {
     const QString missing = m_home.filePath(QStringLiteral("不存在"));
-    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral(".config"))));
-    QFile userDirs(m_home.filePath(QStringLiteral(".config/user-dirs.dirs")));
-    QVERIFY(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write("XDG_DOWNLOAD_DIR=\"" + missing.toUtf8() + "\"\n");
-    userDirs.close();
+    QVERIFY(NameDownloadFolder(m_home.filePath(QStringLiteral(".config")), missing));
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), missing);
     QVERIFY(OpenMainWindow());
     QString proposed;

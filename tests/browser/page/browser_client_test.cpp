@@ -36,6 +36,7 @@
 #include "tests/support/modal_driver.h"
 #include "tests/support/page_script.h"
 #include "tests/support/refusing_port.h"
+#include "tests/support/user_dirs.h"
 
 namespace {
 
@@ -152,10 +153,7 @@ void BrowserClientTest::initTestCase()
     // The user's settings name the download folder.
     m_downloadFolder = m_home.filePath(QStringLiteral("下载"));
     QVERIFY(QDir().mkpath(m_downloadFolder));
-    QFile userDirs(m_home.filePath(QStringLiteral("user-dirs.dirs")));
-    QVERIFY(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write("XDG_DOWNLOAD_DIR=\"" + m_downloadFolder.toUtf8() + "\"\n");
-    userDirs.close();
+    QVERIFY(NameDownloadFolder(m_home.path(), m_downloadFolder));
     qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), m_downloadFolder);
 

@@ -172,7 +172,6 @@ class SiteRequestsTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -227,10 +226,6 @@ void SiteRequestsTest::initTestCase()
                              "text/html; charset=utf-8");
     });
     QVERIFY(m_bench.Start());
-}
-
-void SiteRequestsTest::cleanupTestCase()
-{
 }
 
 void SiteRequestsTest::init()
