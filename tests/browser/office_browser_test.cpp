@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include "browser/load_errors/failed_load_retry.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
@@ -136,6 +137,8 @@ void OfficeBrowserTest::initTestCase()
 {
     QVERIFY(m_files.isValid());
     InstallChineseTranslations(*qApp);
+    // No retry of its own reloads an error page: only the user's reload does.
+    FailedLoadRetry::SetDelays([](int) { return 10 * 60 * 1000; });
     auto& server = m_bench.Server();
     server.Get("/page", [](const httplib::Request& request, httplib::Response& response) {
         const std::string n = request.get_param_value("n");
@@ -254,11 +257,10 @@ void OfficeBrowserTest::contextMenuOpensLinksInAPopup()
     menu->setActiveAction(newWindow);
     QTest::keyClick(menu, Qt::Key_Return);
 
-    const auto& browsers = m_window->BrowserClient().Browsers();
-    QVERIFY(WaitFor([&] { return browsers.size() == 2; }));
-    BrowserPage* popup = browsers.back();
+    BrowserPage* popup = m_bench.PopupTitled(QStringLiteral("页面 linked"));
+    QVERIFY(popup);
     QVERIFY(popup->IsPopup());
-    QTRY_COMPARE_WITH_TIMEOUT(popup->title(), QStringLiteral("页面 linked"), 20000);
+    QCOMPARE(m_window->BrowserClient().Browsers().size(), size_t(2));
     QVERIFY(WaitUntilMaximised(*popup->HostWindow()));
     QCOMPARE(page->url(), Url(QStringLiteral("/page?n=1")));
 }

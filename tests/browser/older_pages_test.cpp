@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include "browser/load_errors/failed_load_retry.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
@@ -159,6 +160,8 @@ void OlderPagesTest::initTestCase()
 {
     QVERIFY(m_files.isValid());
     InstallChineseTranslations(*qApp);
+    // No retry of its own reloads an error page while a test works on it.
+    FailedLoadRetry::SetDelays([](int) { return 10 * 60 * 1000; });
     // Before the first print: the print dialog asks this server for printers.
     if (geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")}).isEmpty()) {
         m_cups = std::make_unique<PrivateCups>();

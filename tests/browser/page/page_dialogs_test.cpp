@@ -231,8 +231,8 @@ void PageDialogsTest::closingTheMainWindowAsksThePopupsFirst()
     QVERIFY(OpenMainWindow(QStringLiteral("/plain"), QStringLiteral("无守护")));
     const auto& browsers = m_window->BrowserClient().Browsers();
     MainBrowser()->runJavaScript(QStringLiteral("window.open('/guarded?n=1')"));
-    QVERIFY(WaitFor([&] { return browsers.size() == 2 && browsers.back()->title() == QStringLiteral("守护 1"); }));
-    BrowserPage* popup = browsers.back();
+    BrowserPage* popup = m_bench.PopupTitled(QStringLiteral("守护 1"));
+    QVERIFY(popup);
     QPointer<QWidget> popupWindow = popup->HostWindow();
     QVERIFY(WaitFor([&] { return popupWindow->isActiveWindow(); }));
     QVERIFY(TypeIntoTheTextOf(popup));
