@@ -88,6 +88,7 @@ void FailedLoadRetry::Retry()
     }
     ++m_attempt;
     m_retrying = true;
+    emit retrying(m_failedUrl);
     m_page->load(m_failedUrl);
 }
 

@@ -27,6 +27,10 @@ public:
     // Records the method of each main-frame request of the page.
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
+signals:
+    // The page loads the failed address again now.
+    void retrying(const QUrl& url);
+
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
     void Schedule(const QUrl& failedUrl);

@@ -1,4 +1,3 @@
-#include <memory>
 #include <string>
 
 #include <QApplication>
@@ -7,16 +6,11 @@
 #include <QUrl>
 
 #include "app/desktop_session_linux.h"
-#include "browser/downloads/download_manager.h"
-#include "browser/engine/cefbrowserapp.h"
-#include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
-#include "browser/site_requests/permission_answers.h"
-#include "launch/launch_state.h"
-#include "tests/browser/page_script.h"
-#include "tests/browser/window_pages.h"
+#include "tests/support/browser_test_bench.h"
+#include "tests/support/desktop_input.h"
 #include "tests/support/gui_waits.h"
-#include "tests/support/http_test_server.h"
+#include "tests/support/page_script.h"
 
 // Pinyin typed into a page of the launcher's main window, with the input
 // method that tests/support/with_input_method.sh started for this session.
@@ -25,24 +19,19 @@ class InputMethodTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void pinyinReachesThePageAsChinese();
 
 private:
     bool ReceivedByServer(const QString& value) const;
 
-    CCefBrowserApp m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
-    std::unique_ptr<CVantorDlg> m_window;
+    BrowserTestBench m_bench;
 };
 
 void InputMethodTest::initTestCase()
 {
     // The page sends each value its field takes to the server.
-    m_server.server().Get("/form", [](const httplib::Request&, httplib::Response& response) {
+    m_bench.Server().Get("/form", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(std::string("<html><head><title>中文 表单</title></head><body>"
                                          "<input id=field>") +
                                  kKeyRecorder +
@@ -51,23 +40,16 @@ void InputMethodTest::initTestCase()
                                  "</script></body></html>",
                              "text/html; charset=utf-8");
     });
-    m_server.server().Get("/typed", [](const httplib::Request&, httplib::Response& response) {
+    m_bench.Server().Get("/typed", [](const httplib::Request&, httplib::Response& response) {
         response.status = 204;
     });
-    m_server.start();
-    m_browserApp.Initialize();
-}
-
-void InputMethodTest::cleanupTestCase()
-{
-    m_window.reset();
-    m_server.stop();
+    QVERIFY(m_bench.Start());
 }
 
 bool InputMethodTest::ReceivedByServer(const QString& value) const
 {
     const std::string target = "/typed?value=" + QUrl::toPercentEncoding(value).toStdString();
-    for (const RecordedRequest& request : m_server.requests()) {
+    for (const RecordedRequest& request : m_bench.Site().requests()) {
         if (request.target == target)
             return true;
     }
@@ -80,16 +62,10 @@ void InputMethodTest::pinyinReachesThePageAsChinese()
     const QByteArray module = qgetenv("QT_IM_MODULE");
     QVERIFY2(module == "ibus" || module == "fcitx", module.constData());
 
-    LaunchState.StartUrl = (QString::fromStdString(m_server.baseUrl()) + QStringLiteral("/form"))
-                               .toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
-    m_window->OpenStartUrl();
-    m_window->show();
-    QVERIFY(WaitFor([&] { return m_window->windowTitle() == QStringLiteral("中文 表单"); }));
-    BrowserPage* page = MainPageOf(*m_window);
-    QWidget* view = page->HostWindow();
+    QVERIFY(m_bench.OpenMainWindow(QStringLiteral("/form"), QStringLiteral("中文 表单")));
+    BrowserPage* page = m_bench.MainBrowser();
     QVERIFY(WaitFor([&] {
-        return ClickAt(ElementCentreOnScreen(page, *view, QStringLiteral("field"))) &&
+        return ClickAt(ElementCentreOnScreen(page, QStringLiteral("field"))) &&
                RunScript(page, QStringLiteral("document.activeElement.id")) == QStringLiteral("field");
     }));
     // Shift would switch pinyin to English; Control types nothing and changes nothing.

@@ -20,6 +20,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/no_proxy.h"
+#include "tests/support/shown_main_window.h"
 
 // A whole start on a provisioned office PC whose site server holds its answer
 // to the device report until the test has seen the start go on without it:
@@ -35,7 +36,6 @@ private slots:
     void windowComesUpWhileTheReportIsHeld();
 
 private:
-    static CVantorDlg* OpenMainWindow();
     static qint64 Now();
 
     QTemporaryDir m_office;
@@ -99,15 +99,6 @@ void SlowSiteTest::cleanupTestCase()
     QDir::setCurrent(m_previousDirectory);
 }
 
-CVantorDlg* SlowSiteTest::OpenMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<CVantorDlg*>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
 void SlowSiteTest::windowComesUpWhileTheReportIsHeld()
 {
     QElapsedTimer clock;
@@ -122,7 +113,7 @@ void SlowSiteTest::windowComesUpWhileTheReportIsHeld()
     // screen would, then closes the window.
     QTimer watcher;
     connect(&watcher, &QTimer::timeout, this, [&] {
-        CVantorDlg* window = OpenMainWindow();
+        CVantorDlg* window = ShownMainWindow();
         if (!window)
             return;
         if (windowShownAfter < 0 && window->windowHandle() && window->windowHandle()->isExposed())

@@ -16,6 +16,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/no_proxy.h"
+#include "tests/support/shown_main_window.h"
 
 // A whole start on a provisioned office PC against a site server on this
 // machine, then a second start in the same process, which must do nothing.
@@ -30,7 +31,6 @@ private slots:
 
 private:
     static QByteArray ReadFile(const QString& path);
-    static CVantorDlg* OpenMainWindow();
 
     QTemporaryDir m_office;
     QTemporaryDir m_runtime;
@@ -83,15 +83,6 @@ QByteArray VantorAppTest::ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-CVantorDlg* VantorAppTest::OpenMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<CVantorDlg*>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
 void VantorAppTest::firstCallRunsTheWholeStart()
 {
     QString caption;
@@ -102,7 +93,7 @@ void VantorAppTest::firstCallRunsTheWholeStart()
     QElapsedTimer clock;
     clock.start();
     connect(&watcher, &QTimer::timeout, this, [&] {
-        CVantorDlg* window = OpenMainWindow();
+        CVantorDlg* window = ShownMainWindow();
         if (!window)
             return;
         sawWindow = true;
@@ -141,7 +132,7 @@ void VantorAppTest::secondCallReturnsAtOnceTouchingNothing()
     int looks = 0;
     QTimer watcher;
     connect(&watcher, &QTimer::timeout, this, [&] {
-        sawWindow = sawWindow || OpenMainWindow();
+        sawWindow = sawWindow || ShownMainWindow();
         ++looks;
     });
     watcher.start(10);
@@ -153,7 +144,7 @@ void VantorAppTest::secondCallReturnsAtOnceTouchingNothing()
     QTRY_VERIFY(looks >= looksAtReturn + 2);
 
     QVERIFY(!sawWindow);
-    QVERIFY(!OpenMainWindow());
+    QVERIFY(!ShownMainWindow());
     QCOMPARE(ReadFile(QStringLiteral("QLX32-bs.ini")), configBefore);
     QVERIFY2(!QFile::exists(QStringLiteral("qlx.ico")), "the identity was gathered again");
     QVERIFY(LaunchState.StartUrl == stateBefore.StartUrl);

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,24 +29,21 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
-#include "browser/downloads/download_manager.h"
-#include "browser/engine/cefbrowserapp.h"
+#include "browser/load_errors/failed_load_retry.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "browser/view_tools/find_bar.h"
 #include "browser/view_tools/zoom_store.h"
 #include "launch/launch_state.h"
 #include "platform/message_box.h"
 #include "platform/qt_services.h"
 #include "platform/ui_translations.h"
-#include "tests/browser/window_pages.h"
-#include "tests/support/dialog_answer.h"
-#include "tests/support/dialog_buttons.h"
+#include "tests/support/browser_test_bench.h"
+#include "tests/support/desktop_input.h"
 #include "tests/support/gui_waits.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/no_proxy.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/page_script.h"
 #include "tests/support/refusing_port.h"
 
@@ -58,19 +56,6 @@ FindBar* ShownFindBar(const QWebEngineView* view)
 {
     auto* bar = view->findChild<FindBar*>();
     return bar && bar->isVisible() ? bar : nullptr;
-}
-
-// Real key and mouse events through the X server, as a user's.
-bool Xdotool(const QStringList& arguments)
-{
-    QProcess xdotool;
-    // It reads the text to type in the locale's encoding.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    xdotool.setProcessEnvironment(environment);
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit &&
-           xdotool.exitCode() == 0;
 }
 
 QStringList ButtonTexts(const QWidget* dialog)
@@ -107,7 +92,6 @@ class OfficeBrowserTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -132,21 +116,18 @@ private slots:
 
 private:
     bool OpenMainWindow(const QString& path);
-    BrowserPage* MainBrowser() const { return MainPageOf(*m_window); }
+    BrowserPage* MainBrowser() const { return m_bench.MainBrowser(); }
     BrowserPage* OpenPopup(const QString& path, const QString& title)
     {
-        return OpenPopupByScript(*m_window, path, title);
+        return m_bench.OpenPopupByScript(path, title);
     }
     QWebEngineView* ViewOf(BrowserPage* page) const;
-    QUrl Url(const QString& path) const;
+    QUrl Url(const QString& path) const { return m_bench.Url(path); }
 
-    CCefBrowserApp m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
+    BrowserTestBench m_bench;
     std::unique_ptr<QTemporaryDir> m_config;
     QTemporaryDir m_files;
-    std::unique_ptr<CVantorDlg> m_window;
+    CVantorDlg* m_window = nullptr;
     std::atomic<int> m_countHits{0};
     std::mutex m_mutex;
     std::string m_cacheControl;
@@ -155,9 +136,10 @@ private:
 void OfficeBrowserTest::initTestCase()
 {
     QVERIFY(m_files.isValid());
-    ClearProxyEnvironment();
     InstallChineseTranslations(*qApp);
-    auto& server = m_server.server();
+    // No retry of its own reloads an error page: only the user's reload does.
+    FailedLoadRetry::SetDelays([](int) { return 10 * 60 * 1000; });
+    auto& server = m_bench.Server();
     server.Get("/page", [](const httplib::Request& request, httplib::Response& response) {
         const std::string n = request.get_param_value("n");
         response.set_content("<html><head><title>页面 " + n + "</title></head><body>"
@@ -194,13 +176,7 @@ void OfficeBrowserTest::initTestCase()
         response.set_header("Content-Disposition", "attachment; filename=\"report.bin\"");
         response.set_content("bytes", "application/octet-stream");
     });
-    m_server.start();
-    m_browserApp.Initialize();
-}
-
-void OfficeBrowserTest::cleanupTestCase()
-{
-    m_server.stop();
+    QVERIFY(m_bench.Start());
 }
 
 void OfficeBrowserTest::init()
@@ -215,20 +191,19 @@ void OfficeBrowserTest::init()
 
 void OfficeBrowserTest::cleanup()
 {
-    m_window.reset();
+    m_bench.CloseMainWindow();
+    m_window = nullptr;
     m_config.reset();
-}
-
-QUrl OfficeBrowserTest::Url(const QString& path) const
-{
-    return QUrl(QString::fromStdString(m_server.baseUrl()) + path);
+    m_bench.RecordMessages();
 }
 
 bool OfficeBrowserTest::OpenMainWindow(const QString& path)
 {
     const QUrl url = path.startsWith(QLatin1String("http")) ? QUrl(path) : Url(path);
-    m_window = OpenMainWindowOn(m_browserApp.Profile(), m_downloads, m_permissions, url);
-    return m_window != nullptr;
+    if (!m_bench.OpenMainWindow(url))
+        return false;
+    m_window = m_bench.Window();
+    return true;
 }
 
 QWebEngineView* OfficeBrowserTest::ViewOf(BrowserPage* page) const
@@ -282,11 +257,10 @@ void OfficeBrowserTest::contextMenuOpensLinksInAPopup()
     menu->setActiveAction(newWindow);
     QTest::keyClick(menu, Qt::Key_Return);
 
-    const auto& browsers = m_window->BrowserClient().Browsers();
-    QVERIFY(WaitFor([&] { return browsers.size() == 2; }));
-    BrowserPage* popup = browsers.back();
+    BrowserPage* popup = m_bench.PopupTitled(QStringLiteral("页面 linked"));
+    QVERIFY(popup);
     QVERIFY(popup->IsPopup());
-    QTRY_COMPARE_WITH_TIMEOUT(popup->title(), QStringLiteral("页面 linked"), 20000);
+    QCOMPARE(m_window->BrowserClient().Browsers().size(), size_t(2));
     QVERIFY(WaitUntilMaximised(*popup->HostWindow()));
     QCOMPARE(page->url(), Url(QStringLiteral("/page?n=1")));
 }
@@ -295,7 +269,7 @@ void OfficeBrowserTest::alertButtonIsChinese()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/page?n=1")));
     QStringList buttons;
-    DialogAnswer<QMessageBox> answer([&](QMessageBox* box) {
+    ModalDriver<QMessageBox> answer([&](QMessageBox* box) {
         buttons = ButtonTexts(box);
         box->accept();
     });
@@ -310,7 +284,7 @@ void OfficeBrowserTest::saveDialogIsChinese()
     QString title;
     QStringList buttons;
     QString nameLabel;
-    DialogAnswer<QFileDialog> answer([&](QFileDialog* dialog) {
+    ModalDriver<QFileDialog> answer([&](QFileDialog* dialog) {
         title = dialog->windowTitle();
         buttons = ButtonTexts(dialog);
         if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel")))
@@ -332,14 +306,13 @@ void OfficeBrowserTest::messageBoxKeepsItsTextsWithAChineseOk()
     QString title;
     QString text;
     QStringList buttons;
-    DialogAnswer<QMessageBox> answer([&](QMessageBox* box) {
+    ModalDriver<QMessageBox> answer([&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->text();
         buttons = ButtonTexts(box);
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     ShowMessageBox(u"下载成功");
-    SetMessageBoxSink(nullptr);
     QVERIFY(answer.answered());
     QCOMPARE(text, QStringLiteral("下载成功"));
     QCOMPARE(title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
@@ -352,11 +325,11 @@ void OfficeBrowserTest::windowPrintOpensThePreviewAndCancelPrintsNothing()
     const QString file = m_files.filePath(QStringLiteral("cancelled.pdf"));
     bool previewWasOpen = false;
     bool printDialogCancelled = false;
-    DialogAnswer<QPrintDialog> printDialog([&](QPrintDialog* dialog) {
+    ModalDriver<QPrintDialog> printDialog([&](QPrintDialog* dialog) {
         AnswerPrintDialog(dialog, file, false);
         printDialogCancelled = true;
     });
-    DialogAnswer<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
+    ModalDriver<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
         previewWasOpen = true;
         QToolButton* print = PreviewPrintButton(dialog);
         QVERIFY(print);
@@ -378,16 +351,16 @@ void OfficeBrowserTest::ctrlPPrintsToAPdfFileWithTheText()
     BrowserPage* page = MainBrowser();
     QVERIFY(FocusPage(page));
     const QString file = m_files.filePath(QStringLiteral("合同.pdf"));
-    DialogAnswer<QPrintDialog> printDialog(
+    ModalDriver<QPrintDialog> printDialog(
         [&](QPrintDialog* dialog) { AnswerPrintDialog(dialog, file, true); });
     bool previewClosed = false;
-    DialogAnswer<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
+    ModalDriver<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
         QToolButton* print = PreviewPrintButton(dialog);
         QVERIFY(print);
         QTest::mouseClick(print, Qt::LeftButton);
         previewClosed = !dialog->isVisible();
     });
-    QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+p")}));
+    QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("ctrl+p")}));
     QVERIFY(WaitFor([&] { return preview.answered(); }));
     QVERIFY(printDialog.answered());
     QVERIFY(previewClosed);
@@ -415,10 +388,13 @@ void OfficeBrowserTest::onePrintAtATime()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/contract")));
     int previews = 0;
-    DialogAnswer<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
-        // A second request while this preview is open opens nothing.
+    ModalDriver<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
+        // A second request while this preview is open opens nothing: the
+        // launcher has had it, and what it posted for it has run.
+        QSignalSpy requested(MainBrowser(), &QWebEnginePage::printRequested);
         MainBrowser()->runJavaScript(QStringLiteral("window.print()"));
-        QTest::qWait(500);
+        QVERIFY(WaitFor([&] { return !requested.isEmpty(); }));
+        QCoreApplication::processEvents();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QPrintPreviewDialog*>(widget) && widget->isVisible())
                 ++previews;
@@ -529,7 +505,7 @@ void OfficeBrowserTest::keysAct()
     // The wheel turns over the page.
     const QPoint centre = view->mapToGlobal(view->rect().center());
     QVERIFY(MoveMouse(centre));
-    QVERIFY(Xdotool(input));
+    QVERIFY(RunXdotool(input));
 
     switch (Effect(effect)) {
     case Effect::Reload: {
@@ -556,14 +532,14 @@ void OfficeBrowserTest::keysAct()
     case Effect::Find: {
         QVERIFY(WaitFor([&] { return ShownFindBar(view) != nullptr; }));
         FindBar* findBar = ShownFindBar(view);
-        QVERIFY(Xdotool({QStringLiteral("type"), QStringLiteral("invoice")}));
+        QVERIFY(RunXdotool({QStringLiteral("type"), QStringLiteral("invoice")}));
         QTRY_COMPARE_WITH_TIMEOUT(findBar->MatchText(), expected, 20000);
         // At the bottom of the window, across its width.
         QCOMPARE(findBar->mapTo(window, QPoint(0, findBar->height())).y(), window->height());
         QCOMPARE(findBar->width(), view->width());
-        QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QTRY_COMPARE_WITH_TIMEOUT(findBar->MatchText(), QStringLiteral("第 2 项，共 3 项"), 20000);
-        QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("shift+Return")}));
+        QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("shift+Return")}));
         QTRY_COMPARE_WITH_TIMEOUT(findBar->MatchText(), expected, 20000);
         break;
     }
@@ -595,8 +571,8 @@ void OfficeBrowserTest::escEnterAndBackspaceGoToThePage()
                RunScript(page, QStringLiteral("document.activeElement.id")) ==
                    QStringLiteral("field");
     }));
-    QVERIFY(Xdotool({QStringLiteral("type"), QStringLiteral("ab")}));
-    QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Return"),
+    QVERIFY(RunXdotool({QStringLiteral("type"), QStringLiteral("ab")}));
+    QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Return"),
                      QStringLiteral("BackSpace")}));
     const QStringList expected{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Escape"),
                                QStringLiteral("Enter"), QStringLiteral("Backspace")};
@@ -619,12 +595,12 @@ void OfficeBrowserTest::findBarClosesWithEsc()
     BrowserPage* page = MainBrowser();
     QWebEngineView* view = ViewOf(page);
     QVERIFY(FocusPage(page));
-    QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
+    QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
     QVERIFY(WaitFor([&] { return ShownFindBar(view) != nullptr; }));
     FindBar* findBar = ShownFindBar(view);
-    QVERIFY(Xdotool({QStringLiteral("type"), QStringLiteral("nowhere")}));
+    QVERIFY(RunXdotool({QStringLiteral("type"), QStringLiteral("nowhere")}));
     QTRY_COMPARE_WITH_TIMEOUT(findBar->MatchText(), QStringLiteral("无结果"), 20000);
-    QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_VERIFY_WITH_TIMEOUT(!findBar->isVisible(), 20000);
     // The window stays, and the keyboard is back in the page.
     QVERIFY(m_window->isVisible());
@@ -635,10 +611,10 @@ void OfficeBrowserTest::zoomIsRememberedPerHostAcrossStarts()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/page?n=1")));
     QVERIFY(FocusPage(MainBrowser()));
-    QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+plus"),
+    QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("ctrl+plus"),
                      QStringLiteral("ctrl+plus")}));
     QVERIFY(WaitFor([&] { return ZoomIs(ViewOf(MainBrowser()), 1.25); }));
-    m_window.reset();
+    m_bench.CloseMainWindow();
 
     // In the user's configuration folder, not in the working folder.
     const QString settings = m_config->filePath(QStringLiteral("vantor/zoom-levels"));
@@ -651,7 +627,7 @@ void OfficeBrowserTest::zoomIsRememberedPerHostAcrossStarts()
     QVERIFY(OpenMainWindow(QStringLiteral("/page?n=1")));
     QVERIFY(WaitFor([&] { return ZoomIs(ViewOf(MainBrowser()), 1.25); }));
     // The same server under another host name starts at 100 %.
-    const QUrl other(QStringLiteral("http://localhost:%1/page?n=2").arg(m_server.port()));
+    const QUrl other(QStringLiteral("http://localhost:%1/page?n=2").arg(m_bench.Site().port()));
     MainBrowser()->load(other);
     QTRY_COMPARE_WITH_TIMEOUT(MainBrowser()->title(), QStringLiteral("页面 2"), 20000);
     QVERIFY(WaitFor([&] { return ZoomIs(ViewOf(MainBrowser()), 1.0); }));
@@ -696,7 +672,7 @@ void OfficeBrowserTest::reloadOnTheErrorPageAsksTheSiteAgain()
         menu->setActiveAction(reload);
         QTest::keyClick(menu, Qt::Key_Return);
     } else {
-        QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("F5")}));
+        QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("F5")}));
     }
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("恢复"), 20000);
     QCOMPARE(page->url(), url);

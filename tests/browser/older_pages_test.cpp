@@ -26,24 +26,20 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
-#include "browser/downloads/download_manager.h"
-#include "browser/engine/cefbrowserapp.h"
+#include "browser/load_errors/failed_load_retry.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "browser/view_tools/find_bar.h"
 #include "launch/launch_state.h"
 #include "platform/ui_translations.h"
-#include "tests/browser/desktop_input.h"
-#include "tests/browser/page_script.h"
-#include "tests/browser/window_pages.h"
-#include "tests/support/dialog_answer.h"
-#include "tests/support/dialog_buttons.h"
+#include "tests/support/browser_test_bench.h"
+#include "tests/support/desktop_input.h"
 #include "tests/support/gui_waits.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/misbehaving_server.h"
-#include "tests/support/no_proxy.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/page_script.h"
 #include "tests/support/private_cups.h"
 #include "tests/support/refusing_port.h"
 #include "tests/support/working_directory.h"
@@ -132,7 +128,6 @@ class OlderPagesTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -150,25 +145,23 @@ private slots:
     void uploadChooserOpensInTheUsersFolders();
 
 private:
-    BrowserPage* MainBrowser() const { return MainPageOf(*m_window); }
-    QUrl Url(const QString& path) const { return QUrl(QString::fromStdString(m_server.baseUrl()) + path); }
+    BrowserPage* MainBrowser() const { return m_bench.MainBrowser(); }
+    QUrl Url(const QString& path) const { return m_bench.Url(path); }
     bool OpenMainWindow(const QUrl& url);
 
-    CCefBrowserApp m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
+    BrowserTestBench m_bench;
     QTemporaryDir m_files;
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<CVantorDlg> m_window;
+    CVantorDlg* m_window = nullptr;
     std::unique_ptr<PrivateCups> m_cups;
 };
 
 void OlderPagesTest::initTestCase()
 {
     QVERIFY(m_files.isValid());
-    ClearProxyEnvironment();
     InstallChineseTranslations(*qApp);
+    // No retry of its own reloads an error page while a test works on it.
+    FailedLoadRetry::SetDelays([](int) { return 10 * 60 * 1000; });
     // Before the first print: the print dialog asks this server for printers.
     if (geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")}).isEmpty()) {
         m_cups = std::make_unique<PrivateCups>();
@@ -178,7 +171,7 @@ void OlderPagesTest::initTestCase()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             QByteArray("--host-resolver-rules=\"MAP ") + kUnresolvedHost + " ~NOTFOUND\"");
 
-    auto& server = m_server.server();
+    auto& server = m_bench.Server();
     server.Get("/page", [](const httplib::Request& request, httplib::Response& response) {
         const std::string n = request.get_param_value("n");
         const std::string to = request.get_param_value("to");
@@ -196,13 +189,7 @@ void OlderPagesTest::initTestCase()
     server.Get("/upload", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kUploadPage, "text/html; charset=utf-8");
     });
-    m_server.start();
-    m_browserApp.Initialize();
-}
-
-void OlderPagesTest::cleanupTestCase()
-{
-    m_server.stop();
+    QVERIFY(m_bench.Start());
 }
 
 void OlderPagesTest::init()
@@ -215,14 +202,17 @@ void OlderPagesTest::init()
 
 void OlderPagesTest::cleanup()
 {
-    m_window.reset();
+    m_bench.CloseMainWindow();
+    m_window = nullptr;
     m_home.reset();
 }
 
 bool OlderPagesTest::OpenMainWindow(const QUrl& url)
 {
-    m_window = OpenMainWindowOn(m_browserApp.Profile(), m_downloads, m_permissions, url);
-    return m_window != nullptr;
+    if (!m_bench.OpenMainWindow(url))
+        return false;
+    m_window = m_bench.Window();
+    return true;
 }
 
 void OlderPagesTest::receiptPrintedFromAWrittenPopup_data()
@@ -248,7 +238,7 @@ void OlderPagesTest::receiptPrintedFromAWrittenPopup()
     QCOMPARE(page->title(), QStringLiteral("收款"));
     QString file = m_files.filePath(button + QStringLiteral(".pdf"));
 
-    DialogAnswer<QPrintDialog> printDialog([&](QPrintDialog* dialog) {
+    ModalDriver<QPrintDialog> printDialog([&](QPrintDialog* dialog) {
         if (!onQueue) {
             AnswerPrintDialog(dialog, file, true);
             return;
@@ -258,13 +248,13 @@ void OlderPagesTest::receiptPrintedFromAWrittenPopup()
         const int index = printers->findText(QString::fromLatin1(PrivateCups::kQueue));
         QVERIFY2(index >= 0, qPrintable(QStringLiteral("no queue")));
         printers->setCurrentIndex(index);
-        QAbstractButton* print = AcceptButton(dialog);
+        QAbstractButton* print = DialogButton(dialog, QDialogButtonBox::AcceptRole);
         QVERIFY(print);
         QTest::mouseClick(print, Qt::LeftButton);
     });
     QString document;
     bool previewStayed = false;
-    DialogAnswer<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
+    ModalDriver<QPrintPreviewDialog> preview([&](QPrintPreviewDialog* dialog) {
         document = dialog->printer()->docName();
         // The page has asked to close its window by now; the preview stays
         // until the user is done with it, and what it prints below is the
@@ -388,7 +378,7 @@ void OlderPagesTest::firstPageFailedHasNoBackButton()
     const RefusingPort refusing;
     const QUrl failing(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));
     LaunchState.StartUrl = failing.toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
+    m_window = &m_bench.MakeMainWindow();
     m_window->OpenStartUrl();
     m_window->show();
     QVERIFY(WaitFor([&] { return MainBrowser() && ShowsErrorPage(MainBrowser()); }, 30000));
@@ -501,28 +491,30 @@ void OlderPagesTest::uploadChooserOpensInTheUsersFolders()
     QString firstFolder;
     QStringList listed;
     QString size;
-    DialogAnswer<QFileDialog> first([&](QFileDialog* dialog) {
-        firstFolder = dialog->directory().absolutePath();
-        QAbstractProxyModel* model = dialog->proxyModel();
-        QVERIFY(model);
-        QVERIFY(WaitFor([&] {
-            const QModelIndex root = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"))->rootIndex();
-            for (int row = 0; row < model->rowCount(root); ++row)
-                listed << model->index(row, 0, root).data().toString();
-            for (int row = 0; row < model->rowCount(root); ++row) {
-                if (model->index(row, 0, root).data().toString() == QStringLiteral("说明.txt"))
-                    size = model->index(row, 1, root).data().toString();
-            }
-            return !size.isEmpty();
-        }));
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(contracts + QStringLiteral("/租约.txt"));
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    QVERIFY(FocusPage(page));
-    QVERIFY(ClickInPage(page, QStringLiteral("#file")));
-    QVERIFY(WaitFor([&] { return first.answered(); }));
+    {
+        ModalDriver<QFileDialog> first([&](QFileDialog* dialog) {
+            firstFolder = dialog->directory().absolutePath();
+            QAbstractProxyModel* model = dialog->proxyModel();
+            QVERIFY(model);
+            QVERIFY(WaitFor([&] {
+                const QModelIndex root = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"))->rootIndex();
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    listed << model->index(row, 0, root).data().toString();
+                for (int row = 0; row < model->rowCount(root); ++row) {
+                    if (model->index(row, 0, root).data().toString() == QStringLiteral("说明.txt"))
+                        size = model->index(row, 1, root).data().toString();
+                }
+                return !size.isEmpty();
+            }));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(contracts + QStringLiteral("/租约.txt"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QVERIFY(FocusPage(page));
+        QVERIFY(ClickInPage(page, QStringLiteral("#file")));
+        QVERIFY(WaitFor([&] { return first.answered(); }));
+    }
     QCOMPARE(firstFolder, documents);
     QVERIFY2(!listed.contains(QStringLiteral("QLX32-bs.ini")), qPrintable(listed.join(',')));
     QCOMPARE(size, QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(96));
@@ -530,11 +522,11 @@ void OlderPagesTest::uploadChooserOpensInTheUsersFolders()
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("已选 租约.txt"), 10000);
 
     // Then where the user picked the last file, across starts too.
-    m_window.reset();
+    m_bench.CloseMainWindow();
     QVERIFY(OpenMainWindow(Url(QStringLiteral("/upload"))));
     page = MainBrowser();
     QString secondFolder;
-    DialogAnswer<QFileDialog> second([&](QFileDialog* dialog) {
+    ModalDriver<QFileDialog> second([&](QFileDialog* dialog) {
         secondFolder = dialog->directory().absolutePath();
         dialog->reject();
     });

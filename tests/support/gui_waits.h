@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -26,4 +28,21 @@ inline bool WaitUntilMaximised(const QWidget& window)
         return window.isMaximized() &&
                window.frameGeometry().width() == window.screen()->availableGeometry().width();
     });
+}
+
+// The context menu once it shows; null when none came.
+inline QMenu* WaitForMenu()
+{
+    QMenu* menu = nullptr;
+    WaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* candidate = qobject_cast<QMenu*>(widget);
+            if (candidate && candidate->isVisible()) {
+                menu = candidate;
+                return true;
+            }
+        }
+        return false;
+    });
+    return menu;
 }

@@ -11,21 +11,16 @@
 #include <QTest>
 #include <QWebEngineView>
 
-#include "browser/downloads/download_manager.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "browser/window/browser_popup_window.h"
 #include "launch/launch_state.h"
-#include "tests/browser/page_script.h"
-#include "tests/browser/test_browser_engine.h"
-#include "tests/browser/window_pages.h"
-#include "tests/support/gui_waits.h"
+#include "tests/support/browser_test_bench.h"
+#include "tests/support/desktop_input.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/message_recorder.h"
 #include "tests/support/modal_driver.h"
-#include "tests/support/no_proxy.h"
+#include "tests/support/page_script.h"
 
 namespace {
 
@@ -130,20 +125,16 @@ private:
     bool MainPageStays();
     bool NoPopupLeft() const;
 
-    TestBrowserEngine m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
+    BrowserTestBench m_bench;
     QTemporaryDir m_home;
     QString m_recorder;
     QString m_record;
-    HttpTestServer m_site;
     std::unique_ptr<HttpTestServer> m_other;
-    std::unique_ptr<CVantorDlg> m_window;
+    CVantorDlg* m_window = nullptr;
 };
 
 void LeavingSiteTest::initTestCase()
 {
-    ClearProxyEnvironment();
     QVERIFY(m_home.isValid());
     const QString home = m_home.path();
     qputenv("HOME", home.toUtf8());
@@ -164,9 +155,9 @@ void LeavingSiteTest::initTestCase()
               "x-scheme-handler/https=recorder.desktop\nx-scheme-handler/mailto=recorder.desktop\n"
               "x-scheme-handler/tencent=recorder.desktop\n");
 
-    auto& site = m_site.server();
+    auto& site = m_bench.Server();
     site.Get("/main", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(MainPage(m_other->baseUrl(), m_site.port(), m_other->port()),
+        response.set_content(MainPage(m_other->baseUrl(), m_bench.Site().port(), m_other->port()),
                              "text/html; charset=utf-8");
     });
     site.Get("/second", [](const httplib::Request&, httplib::Response& response) {
@@ -175,8 +166,7 @@ void LeavingSiteTest::initTestCase()
     site.Get("/redirect", [this](const httplib::Request& request, httplib::Response& response) {
         response.set_redirect(m_other->baseUrl() + "/landing?by=" + request.get_param_value("by"));
     });
-    m_site.start();
-    QVERIFY(m_browserApp.Initialize());
+    QVERIFY(m_bench.Start());
 }
 
 void LeavingSiteTest::init()
@@ -192,30 +182,28 @@ void LeavingSiteTest::init()
     m_other->start();
     LaunchState = LaunchStateRecord();
     LaunchState.HttpServer = u"127.0.0.1";
-    LaunchState.Port = QString::number(m_site.port()).toStdU16String();
-    LaunchState.StartUrl = QString::fromStdString(m_site.baseUrl() + "/main").toStdU16String();
+    LaunchState.Port = QString::number(m_bench.Site().port()).toStdU16String();
+    m_bench.ForgetMessages();
 }
 
 void LeavingSiteTest::cleanup()
 {
-    m_window.reset();
+    m_bench.CloseMainWindow();
+    m_window = nullptr;
     m_other.reset();
 }
 
 bool LeavingSiteTest::OpenMainWindow()
 {
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
-    m_window->OpenStartUrl();
-    m_window->show();
-    return WaitUntilMaximised(*m_window) && WaitFor([&] {
-               return m_window->windowTitle() == QStringLiteral("主页") && m_window->isActiveWindow();
-           });
+    if (!m_bench.OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页")))
+        return false;
+    m_window = m_bench.Window();
+    return WaitFor([&] { return m_window->isActiveWindow(); });
 }
 
 bool LeavingSiteTest::Click(const QString& id)
 {
-    BrowserPage* page = MainPageOf(*m_window);
-    const QPoint centre = ElementCentreOnScreen(page, *page->HostWindow(), id);
+    const QPoint centre = ElementCentreOnScreen(m_bench.MainBrowser(), id);
     return !centre.isNull() && ClickAt(centre);
 }
 
@@ -234,9 +222,9 @@ QStringList LeavingSiteTest::HandedOver() const
 
 bool LeavingSiteTest::MainPageStays()
 {
-    BrowserPage* page = MainPageOf(*m_window);
+    BrowserPage* page = m_bench.MainBrowser();
     return m_window->windowTitle() == QStringLiteral("主页") &&
-           page->url() == QUrl(QString::fromStdString(m_site.baseUrl() + "/main")) &&
+           page->url() == m_bench.Url(QStringLiteral("/main")) &&
            RunScript(page, QStringLiteral("document.getElementById('plain') != null")).toBool();
 }
 
@@ -361,7 +349,7 @@ void LeavingSiteTest::otherProgramsOnlyWhenTheUserAgrees()
     QVERIFY(OpenMainWindow());
     QStringList questions;
     QStringList handedOverBeforeAnswer;
-    ModalDriver answer([&](QWidget* modal) {
+    ModalDriver<> answer([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box)
             return;
@@ -396,18 +384,16 @@ void LeavingSiteTest::missingProgramIsSaid()
     const QString noBrowser = m_home.path() + "/no-browser";
     WriteFile(noBrowser, "#!/bin/sh\nexit 1\n", true);
     qputenv("BROWSER", noBrowser.toUtf8());
-    MessageRecorder messages;
     QVERIFY(OpenMainWindow());
-    ModalDriver agree([](QWidget* modal) {
+    ModalDriver<> agree([](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
     });
 
     QVERIFY(Click(QStringLiteral("thunder")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(messages.texts(),
-                              std::vector<std::u16string>{u"没有可以打开“thunder:”链接的程序。"},
-                              kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Messages(),
+                              QStringList{QStringLiteral("没有可以打开“thunder:”链接的程序。")}, kTimeout);
     QCOMPARE(agree.answered(), 1);
     QVERIFY(MainPageStays());
 }

@@ -1,43 +1,25 @@
-#include <memory>
 #include <string>
-#include <vector>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include "browser/downloads/download_manager.h"
-#include "browser/engine/cefbrowserapp.h"
-#include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
-#include "browser/site_requests/permission_answers.h"
-#include "launch/launch_state.h"
-#include "platform/message_box.h"
-#include "tests/browser/desktop_input.h"
-#include "tests/browser/window_pages.h"
+#include "tests/support/browser_test_bench.h"
+#include "tests/support/desktop_input.h"
 #include "tests/support/folder_entries.h"
-#include "tests/support/gui_waits.h"
-#include "tests/support/http_test_server.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/user_dirs.h"
 
 namespace {
 
 constexpr int kTimeout = 20000;
 const QString kContractName = QStringLiteral("房屋合同.xls");
 const std::string kContractBytes = "\xD0\xA3\xCF\xC2 contract \x01\x02\x03";
-
-std::vector<QString> g_messages;
-
-void RecordMessage(const std::u16string& text)
-{
-    g_messages.push_back(QString::fromStdU16String(text));
-}
 
 // The four ways servers name 房屋合同.xls.
 const char* const kDispositions[][2] = {
@@ -56,38 +38,13 @@ std::string Links()
     return links;
 }
 
-// Presses Enter in the next save dialog once it has the keyboard, as a user
+// The save dialog with the keyboard in its name box, where a user's Enter
 // accepts the name it proposes.
-class SaveDialogAccepter : public QObject {
-public:
-    SaveDialogAccepter()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &SaveDialogAccepter::PressEnterWhenReady);
-        m_timer.start(20);
-    }
-
-    QString proposedFile() const { return m_proposedFile; }
-
-private:
-    void PressEnterWhenReady()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
-                continue;
-            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!nameBox || !nameBox->hasFocus())
-                continue;
-            m_timer.stop();
-            m_proposedFile = dialog->selectedFiles().value(0);
-            PressKeyLater(QStringLiteral("Return"));
-            return;
-        }
-    }
-
-    QTimer m_timer;
-    QString m_proposedFile;
-};
+bool NameBoxHasKeyboard(const QFileDialog* dialog)
+{
+    const auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return HasKeyboard(dialog) && nameBox && nameBox->hasFocus();
+}
 
 QByteArray FileBytes(const QString& path)
 {
@@ -104,20 +61,15 @@ class DownloadNameDialogTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void cleanup();
 
     void savedFileHasTheServersChineseName_data();
     void savedFileHasTheServersChineseName();
 
 private:
-    CCefBrowserApp m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
+    BrowserTestBench m_bench;
     QTemporaryDir m_home;
     QString m_downloadFolder;
-    std::unique_ptr<CVantorDlg> m_window;
 };
 
 void DownloadNameDialogTest::initTestCase()
@@ -125,15 +77,11 @@ void DownloadNameDialogTest::initTestCase()
     QVERIFY(m_home.isValid());
     m_downloadFolder = m_home.filePath(QStringLiteral("下载"));
     QVERIFY(QDir().mkpath(m_downloadFolder));
-    QFile userDirs(m_home.filePath(QStringLiteral("user-dirs.dirs")));
-    QVERIFY(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write("XDG_DOWNLOAD_DIR=\"" + m_downloadFolder.toUtf8() + "\"\n");
-    userDirs.close();
+    QVERIFY(NameDownloadFolder(m_home.path(), m_downloadFolder));
     qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-    qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), m_downloadFolder);
 
-    auto& server = m_server.server();
+    auto& server = m_bench.Server();
     server.Get("/utf8-page", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><head><title>新系统 合同</title></head><body>" + Links() +
                                  "</body></html>",
@@ -155,21 +103,13 @@ void DownloadNameDialogTest::initTestCase()
                        response.set_content(kContractBytes, "application/vnd.ms-excel");
                    });
     }
-    m_server.start();
-    m_browserApp.Initialize();
-    SetMessageBoxSink(RecordMessage);
-}
-
-void DownloadNameDialogTest::cleanupTestCase()
-{
-    SetMessageBoxSink(nullptr);
-    m_server.stop();
+    QVERIFY(m_bench.Start());
 }
 
 void DownloadNameDialogTest::cleanup()
 {
-    m_window.reset();
-    g_messages.clear();
+    m_bench.CloseMainWindow();
+    m_bench.ForgetMessages();
     for (const QString& name : FilesIn(m_downloadFolder))
         QFile::remove(QDir(m_downloadFolder).filePath(name));
 }
@@ -195,19 +135,21 @@ void DownloadNameDialogTest::savedFileHasTheServersChineseName()
     QFETCH(QString, page);
     QFETCH(QString, title);
     QFETCH(QString, link);
-    LaunchState.StartUrl = (QString::fromStdString(m_server.baseUrl()) + page).toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
-    m_window->OpenStartUrl();
-    m_window->show();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), title, kTimeout);
-    SaveDialogAccepter accepter;
+    QVERIFY(m_bench.OpenMainWindow(page, title));
+    QString proposedFile;
+    ModalDriver<QFileDialog> accept(
+        [&](QFileDialog* dialog) {
+            proposedFile = dialog->selectedFiles().value(0);
+            PressKeyLater(QStringLiteral("Return"));
+        },
+        NameBoxHasKeyboard);
 
-    MainPageOf(*m_window)->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(link));
+    m_bench.MainBrowser()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(link));
 
     const QString expected = QDir(m_downloadFolder).filePath(kContractName);
-    QTRY_COMPARE_WITH_TIMEOUT(accepter.proposedFile(), expected, kTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(g_messages.size(), size_t(1), kTimeout);
-    QCOMPARE(g_messages.front(), QStringLiteral("下载成功"));
+    QTRY_COMPARE_WITH_TIMEOUT(proposedFile, expected, kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Messages().size(), 1, kTimeout);
+    QCOMPARE(m_bench.Messages().front(), QStringLiteral("下载成功"));
     QCOMPARE(FilesIn(m_downloadFolder), QStringList{kContractName});
     QCOMPARE(FileBytes(expected), QByteArray::fromStdString(kContractBytes));
 }

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -15,22 +14,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "browser/downloads/download_manager.h"
+#include <QPointer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
 #include "browser/downloads/download_progress_window.h"
-#include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
-#include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
-#include "platform/message_box.h"
-#include "tests/browser/window_pages.h"
+#include "tests/support/browser_test_bench.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/gui_waits.h"
-#include "tests/support/http_test_server.h"
 #include "tests/support/modal_driver.h"
-#include "tests/support/no_proxy.h"
 #include "tests/support/page_script.h"
+#include "tests/support/user_dirs.h"
 
 namespace {
 
@@ -39,30 +36,6 @@ constexpr size_t kChunk = 16 * 1024;
 // About a megabyte a second: long enough to watch, to cancel and to close.
 constexpr size_t kSlowSize = 64 * 1024 * 1024;
 constexpr size_t kDyingSize = 600 * 1024;
-
-std::vector<QString> g_messages;
-
-void RecordMessage(const std::u16string& text)
-{
-    g_messages.push_back(QString::fromStdU16String(text));
-}
-
-// Saves under `target` when it is set, else where the dialog proposes.
-ModalDriver::Answer SaveAs(QString target, QString* proposed = nullptr, int* dialogs = nullptr)
-{
-    return [target, proposed, dialogs](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog)
-            return;
-        if (dialogs)
-            ++*dialogs;
-        if (proposed)
-            *proposed = dialog->selectedFiles().value(0);
-        if (!target.isEmpty())
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
-        static_cast<QDialog*>(dialog)->accept();
-    };
-}
 
 }
 
@@ -73,7 +46,6 @@ class DownloadProgressTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -85,32 +57,26 @@ private slots:
 
 private:
     bool OpenMainWindow();
-    BrowserPage* MainBrowser() const { return MainPageOf(*m_window); }
+    BrowserPage* MainBrowser() const { return m_bench.MainBrowser(); }
     DownloadProgressWindow* ProgressWindow() const;
     // Made at the first download.
     bool ProgressShown() const;
     void StartDownload(const QString& path);
-    QUrl Url(const QString& path) const;
 
-    CCefBrowserApp m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
+    BrowserTestBench m_bench;
     std::atomic<int> m_slowSent{0};
     std::atomic<bool> m_slowEnded{false};
     QTemporaryDir m_home;
     std::unique_ptr<QTemporaryDir> m_saveFolder;
-    std::unique_ptr<CVantorDlg> m_window;
 };
 
 void DownloadProgressTest::initTestCase()
 {
-    ClearProxyEnvironment();
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral(".config")).toUtf8());
 
-    auto& server = m_server.server();
+    auto& server = m_bench.Server();
     server.Get("/main", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><head><title>主页</title></head><body>main</body></html>",
                              "text/html; charset=utf-8");
@@ -145,55 +111,38 @@ void DownloadProgressTest::initTestCase()
                 return sink.write(chunk.data(), chunk.size());
             });
     });
-    m_server.start();
-    m_browserApp.Initialize();
-    SetMessageBoxSink(RecordMessage);
-}
-
-void DownloadProgressTest::cleanupTestCase()
-{
-    SetMessageBoxSink(nullptr);
-    m_server.stop();
+    QVERIFY(m_bench.Start());
 }
 
 void DownloadProgressTest::init()
 {
     LaunchState = LaunchStateRecord();
-    g_messages.clear();
+    m_bench.ForgetMessages();
     m_saveFolder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_saveFolder->isValid());
 }
 
 void DownloadProgressTest::cleanup()
 {
-    if (m_window && ProgressWindow() && ProgressWindow()->RunningCount() > 0) {
-        ModalDriver end([](QWidget* modal) {
+    if (m_bench.Window() && ProgressWindow() && ProgressWindow()->RunningCount() > 0) {
+        ModalDriver<> end([](QWidget* modal) {
             if (auto* button = modal->findChild<QPushButton*>(QStringLiteral("endDownloads")))
                 button->click();
         });
-        m_window->close();
+        m_bench.Window()->close();
     }
-    m_window.reset();
+    m_bench.CloseMainWindow();
     m_saveFolder.reset();
-}
-
-QUrl DownloadProgressTest::Url(const QString& path) const
-{
-    return QUrl(QString::fromStdString(m_server.baseUrl()) + path);
 }
 
 bool DownloadProgressTest::OpenMainWindow()
 {
-    LaunchState.StartUrl = Url(QStringLiteral("/main")).toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
-    m_window->OpenStartUrl();
-    m_window->show();
-    return WaitFor([&] { return m_window->windowTitle() == QStringLiteral("主页"); });
+    return m_bench.OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页"));
 }
 
 DownloadProgressWindow* DownloadProgressTest::ProgressWindow() const
 {
-    return m_window->findChild<DownloadProgressWindow*>();
+    return m_bench.Window()->findChild<DownloadProgressWindow*>();
 }
 
 bool DownloadProgressTest::ProgressShown() const
@@ -210,7 +159,7 @@ void DownloadProgressTest::slowDownloadShowsProgressAndCancelStopsIt()
 {
     QVERIFY(OpenMainWindow());
     const QString target = m_saveFolder->filePath(QStringLiteral("慢.bin"));
-    ModalDriver save(SaveAs(target));
+    ModalDriver<QFileDialog> save(SaveAs(target));
 
     StartDownload(QStringLiteral("/slow.bin"));
 
@@ -241,26 +190,30 @@ void DownloadProgressTest::slowDownloadShowsProgressAndCancelStopsIt()
     QTRY_VERIFY_WITH_TIMEOUT(m_slowEnded, kTimeout);
     QVERIFY(m_slowSent < static_cast<int>(kSlowSize));
     QTRY_COMPARE_WITH_TIMEOUT(FilesIn(m_saveFolder->path()), QStringList(), kTimeout);
-    QVERIFY(g_messages.empty());
+    QVERIFY(m_bench.Messages().isEmpty());
 }
 
 void DownloadProgressTest::serverDyingHalfwayGivesTheFailureAndNoSecondDialog()
 {
     QVERIFY(OpenMainWindow());
-    int dialogs = 0;
-    ModalDriver save(SaveAs(m_saveFolder->filePath(QStringLiteral("dying.bin")), nullptr, &dialogs));
+    ModalDriver<QFileDialog> save(SaveAs(m_saveFolder->filePath(QStringLiteral("dying.bin"))));
+    QPointer<QWebEngineDownloadRequest> download;
+    QObject watch;
+    connect(m_bench.Profile(), &QWebEngineProfile::downloadRequested, &watch,
+            [&](QWebEngineDownloadRequest* request) { download = request; });
 
     StartDownload(QStringLiteral("/dying.bin"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(g_messages.size(), size_t(1), kTimeout);
-    QCOMPARE(g_messages.front(), QStringLiteral("文件“dying.bin”下载失败：服务器发送的数据不完整。"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Messages().size(), 1, kTimeout);
+    QCOMPARE(m_bench.Messages().front(), QStringLiteral("文件“dying.bin”下载失败：服务器发送的数据不完整。"));
     QTRY_VERIFY_WITH_TIMEOUT(!ProgressWindow()->isVisible(), kTimeout);
     QCOMPARE(ProgressWindow()->RunningCount(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(FilesIn(m_saveFolder->path()), QStringList(), kTimeout);
-    // Whatever the engine tries again afterwards asks nothing and says nothing more.
-    QTest::qWait(3000);
-    QCOMPARE(dialogs, 1);
-    QCOMPARE(g_messages.size(), size_t(1));
+    // The engine starts the download again by itself a few times before it
+    // gives up: those ask nothing and say nothing more.
+    QTRY_VERIFY_WITH_TIMEOUT(download && download->isFinished(), kTimeout);
+    QCOMPARE(save.answered(), 1);
+    QCOMPARE(m_bench.Messages().size(), 1);
 }
 
 void DownloadProgressTest::closingDuringADownloadAsksFirst_data()
@@ -276,11 +229,11 @@ void DownloadProgressTest::closingDuringADownloadAsksFirst()
     QFETCH(QString, button);
     QFETCH(bool, closes);
     QVERIFY(OpenMainWindow());
-    ModalDriver save(SaveAs(m_saveFolder->filePath(QStringLiteral("slow.bin"))));
+    ModalDriver<QFileDialog> save(SaveAs(m_saveFolder->filePath(QStringLiteral("slow.bin"))));
     StartDownload(QStringLiteral("/slow.bin"));
     QTRY_VERIFY_WITH_TIMEOUT(ProgressShown(), kTimeout);
     QString question;
-    ModalDriver answer([&](QWidget* modal) {
+    ModalDriver<> answer([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box)
             return;
@@ -288,11 +241,11 @@ void DownloadProgressTest::closingDuringADownloadAsksFirst()
         box->findChild<QPushButton*>(button)->click();
     });
 
-    m_window->close();
+    m_bench.Window()->close();
 
     QVERIFY(question.startsWith(QStringLiteral("下载尚未完成")));
     // The pages are asked next, and the window ends once they agreed.
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->isVisible(), !closes, kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Window()->isVisible(), !closes, kTimeout);
     QCOMPARE(ProgressWindow()->RunningCount(), closes ? 0 : 1);
     if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(m_slowEnded, kTimeout);
@@ -302,27 +255,23 @@ void DownloadProgressTest::closingDuringADownloadAsksFirst()
         QTRY_VERIFY_WITH_TIMEOUT(m_slowSent > sent, kTimeout);
         QVERIFY(ProgressWindow()->isVisible());
     }
-    QVERIFY(g_messages.empty());
+    QVERIFY(m_bench.Messages().isEmpty());
 }
 
 void DownloadProgressTest::missingDownloadFolderProposesHome()
 {
     const QString missing = m_home.filePath(QStringLiteral("不存在"));
-    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral(".config"))));
-    QFile userDirs(m_home.filePath(QStringLiteral(".config/user-dirs.dirs")));
-    QVERIFY(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write("XDG_DOWNLOAD_DIR=\"" + missing.toUtf8() + "\"\n");
-    userDirs.close();
+    QVERIFY(NameDownloadFolder(m_home.filePath(QStringLiteral(".config")), missing));
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), missing);
     QVERIFY(OpenMainWindow());
     QString proposed;
-    ModalDriver save(SaveAs(QString(), &proposed));
+    ModalDriver<QFileDialog> save(SaveAs(QString(), &proposed));
 
     StartDownload(QStringLiteral("/dying.bin"));
 
     QTRY_VERIFY_WITH_TIMEOUT(!proposed.isEmpty(), kTimeout);
     QCOMPARE(proposed, QDir(m_home.path()).filePath(QStringLiteral("dying.bin")));
-    QTRY_COMPARE_WITH_TIMEOUT(g_messages.size(), size_t(1), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Messages().size(), 1, kTimeout);
     QVERIFY(!QFileInfo::exists(missing));
 }
 

@@ -8,28 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "browser/downloads/download_manager.h"
-#include "browser/engine/cefbrowserapp.h"
-#include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
-#include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
-#include "platform/message_box.h"
-#include "tests/browser/window_pages.h"
-#include "tests/support/gui_waits.h"
-#include "tests/support/http_test_server.h"
-#include "tests/support/no_proxy.h"
+#include "tests/support/browser_test_bench.h"
 #include "tests/support/page_script.h"
 
 namespace {
 
-constexpr int kTimeout = 20000;
 // The README's command, as an administrator types it.
 constexpr char kTrustCommand[] =
     "certutil -d sql:$HOME/.pki/nssdb -A -t \"C,,\" -n 机构根证书 -i 机构根证书.crt";
-
-void IgnoreMessage(const std::u16string&) {}
 
 // An https server on the loopback interface with the given certificate.
 class HttpsTestServer {
@@ -83,17 +71,14 @@ private:
     bool MakeServerCertificate(const QString& name, const QString& authority,
                                const QString& subjectAltName);
     QString File(const QString& name) const { return m_home.filePath(name); }
-    bool OpenMainWindow(const QUrl& url);
-    BrowserPage* MainBrowser() const { return MainPageOf(*m_window); }
+    bool OpenMainWindow(const QUrl& url, const QString& title);
+    BrowserPage* MainBrowser() const { return m_bench.MainBrowser(); }
 
     QTemporaryDir m_home;
-    CCefBrowserApp m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
+    BrowserTestBench m_bench;
     std::unique_ptr<HttpsTestServer> m_untrusted;
     std::unique_ptr<HttpsTestServer> m_wrongHost;
     std::unique_ptr<HttpsTestServer> m_trusted;
-    std::unique_ptr<CVantorDlg> m_window;
 };
 
 bool CertificateTest::Run(const QString& program, const QStringList& arguments)
@@ -147,7 +132,6 @@ bool CertificateTest::MakeServerCertificate(const QString& name, const QString& 
 
 void CertificateTest::initTestCase()
 {
-    ClearProxyEnvironment();
     QVERIFY(m_home.isValid());
     QVERIFY(MakeAuthority(QStringLiteral("机构根证书")));
     QVERIFY(MakeAuthority(QStringLiteral("stranger")));
@@ -174,13 +158,11 @@ void CertificateTest::initTestCase()
     m_trusted = std::make_unique<HttpsTestServer>(File(QStringLiteral("trusted.crt")),
                                                   File(QStringLiteral("trusted.key")));
     QVERIFY(m_untrusted->valid() && m_wrongHost->valid() && m_trusted->valid());
-    m_browserApp.Initialize();
-    SetMessageBoxSink(IgnoreMessage);
+    QVERIFY(m_bench.StartEngine());
 }
 
 void CertificateTest::cleanupTestCase()
 {
-    SetMessageBoxSink(nullptr);
     m_untrusted.reset();
     m_wrongHost.reset();
     m_trusted.reset();
@@ -188,17 +170,13 @@ void CertificateTest::cleanupTestCase()
 
 void CertificateTest::cleanup()
 {
-    m_window.reset();
+    m_bench.CloseMainWindow();
 }
 
-bool CertificateTest::OpenMainWindow(const QUrl& url)
+bool CertificateTest::OpenMainWindow(const QUrl& url, const QString& title)
 {
     LaunchState = LaunchStateRecord();
-    LaunchState.StartUrl = url.toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
-    m_window->OpenStartUrl();
-    m_window->show();
-    return WaitFor([&] { return !m_window->BrowserClient().Browsers().empty(); });
+    return m_bench.OpenMainWindow(url, title);
 }
 
 void CertificateTest::certificateProblemShowsTheChinesePage_data()
@@ -214,9 +192,8 @@ void CertificateTest::certificateProblemShowsTheChinesePage()
     QFETCH(bool, wrongHost);
     QFETCH(QString, reason);
     const QUrl url = wrongHost ? m_wrongHost->url() : m_untrusted->url();
-    QVERIFY(OpenMainWindow(url));
+    QVERIFY(OpenMainWindow(url, QStringLiteral("无法安全连接")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("无法安全连接"), kTimeout);
     const QString text = RunScript(MainBrowser(), QStringLiteral("document.body.innerText")).toString();
     QVERIFY2(text.contains(reason), qPrintable(text));
     QVERIFY(text.contains(url.toString()));
@@ -230,9 +207,8 @@ void CertificateTest::certificateProblemShowsTheChinesePage()
 
 void CertificateTest::certificateOfTheTrustedAgencyLoads()
 {
-    QVERIFY(OpenMainWindow(m_trusted->url()));
+    QVERIFY(OpenMainWindow(m_trusted->url(), QStringLiteral("安全页面")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("安全页面"), kTimeout);
     QCOMPARE(RunScript(MainBrowser(), QStringLiteral("document.body.innerText")).toString(),
              QStringLiteral("secure"));
 }

@@ -11,18 +11,13 @@
 #include <QTest>
 #include <QWebEngineView>
 
-#include "browser/downloads/download_manager.h"
 #include "browser/load_errors/crash_notice.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
-#include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
-#include "launch/launch_state.h"
-#include "tests/browser/desktop_input.h"
-#include "tests/browser/page_script.h"
-#include "tests/browser/test_browser_engine.h"
+#include "tests/support/browser_test_bench.h"
+#include "tests/support/desktop_input.h"
 #include "tests/support/gui_waits.h"
-#include "tests/support/http_test_server.h"
+#include "tests/support/page_script.h"
 
 namespace {
 
@@ -61,28 +56,24 @@ private slots:
 private:
     size_t PageRequests() const;
 
-    TestBrowserEngine m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
+    BrowserTestBench m_bench;
 };
 
 void RendererCrashTest::initTestCase()
 {
-    m_server.server().Get("/work", [](const httplib::Request&, httplib::Response& response) {
+    m_bench.Server().Get("/work", [](const httplib::Request&, httplib::Response& response) {
         response.set_header("Cache-Control", "no-store");
         response.set_content("<html><head><title>工作</title></head><body>"
                              "<input id=box autofocus>" +
                                  std::string(kKeyRecorder) + "</body></html>",
                              "text/html; charset=utf-8");
     });
-    m_server.start();
-    QVERIFY(m_browserApp.Initialize());
+    QVERIFY(m_bench.Start());
 }
 
 size_t RendererCrashTest::PageRequests() const
 {
-    const auto requests = m_server.requests();
+    const auto requests = m_bench.Site().requests();
     return static_cast<size_t>(std::count_if(requests.begin(), requests.end(),
                                              [](const RecordedRequest& request) {
                                                  return request.path == "/work";
@@ -91,13 +82,10 @@ size_t RendererCrashTest::PageRequests() const
 
 void RendererCrashTest::killedRendererBringsThePageBack()
 {
-    LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/work").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
-    window.OpenStartUrl();
+    QVERIFY(m_bench.OpenMainWindow(QStringLiteral("/work"), QStringLiteral("工作")));
+    CVantorDlg& window = *m_bench.Window();
     QSignalSpy finished(&window, &QDialog::finished);
-    window.show();
-    QVERIFY(WaitFor([&] { return window.windowTitle() == QStringLiteral("工作"); }));
-    BrowserPage* page = window.BrowserClient().Browsers().front();
+    BrowserPage* page = m_bench.MainBrowser();
     auto* view = qobject_cast<QWebEngineView*>(page->HostWindow());
     // Made at the first need.
     const auto noticeShown = [view] {

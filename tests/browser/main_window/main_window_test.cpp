@@ -8,18 +8,15 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "browser/downloads/download_manager.h"
 #include "browser/engine/page_compositing.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
-#include "tests/browser/desktop_input.h"
-#include "tests/browser/page_script.h"
-#include "tests/browser/test_browser_engine.h"
+#include "tests/support/browser_test_bench.h"
+#include "tests/support/desktop_input.h"
 #include "tests/support/gui_waits.h"
-#include "tests/support/http_test_server.h"
+#include "tests/support/page_script.h"
 
 namespace {
 
@@ -68,8 +65,8 @@ class MainWindowTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
+    void cleanup();
 
     void opensMaximisedWithTheBrowserFillingIt();
     void pageTitleBecomesTheCaption();
@@ -92,39 +89,35 @@ private:
     QWebEngineView* MainView(const CVantorDlg& window) const;
     static QString PageText(QWebEngineView& view);
 
-    TestBrowserEngine m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
+    BrowserTestBench m_bench;
 };
 
 void MainWindowTest::initTestCase()
 {
-    m_server.server().Get("/titled", [](const httplib::Request&, httplib::Response& response) {
+    m_bench.Server().Get("/titled", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><head><title>登录 页面</title></head><body>text</body></html>",
                              "text/html; charset=utf-8");
     });
-    m_server.server().Get("/green", [](const httplib::Request&, httplib::Response& response) {
+    m_bench.Server().Get("/green", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><body style='background:#00ff00'></body></html>", "text/html");
     });
-    m_server.server().Get("/input", [](const httplib::Request&, httplib::Response& response) {
+    m_bench.Server().Get("/input", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><head><title>input</title></head><body>"
                              "<input id=box autofocus>" +
                                  std::string(kKeyRecorder) + "</body></html>",
                              "text/html; charset=utf-8");
     });
-    m_server.start();
-    QVERIFY(m_browserApp.Initialize());
-}
-
-void MainWindowTest::cleanupTestCase()
-{
-    m_server.stop();
+    QVERIFY(m_bench.Start());
 }
 
 void MainWindowTest::init()
 {
     LaunchState = LaunchStateRecord();
+}
+
+void MainWindowTest::cleanup()
+{
+    m_bench.CloseMainWindow();
 }
 
 QWebEngineView* MainWindowTest::MainView(const CVantorDlg& window) const
@@ -137,8 +130,8 @@ QWebEngineView* MainWindowTest::MainView(const CVantorDlg& window) const
 
 void MainWindowTest::opensMaximisedWithTheBrowserFillingIt()
 {
-    LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/titled").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    LaunchState.StartUrl = m_bench.Url(QStringLiteral("/titled")).toString().toStdU16String();
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.OpenStartUrl();
     window.show();
 
@@ -160,8 +153,8 @@ void MainWindowTest::opensMaximisedWithTheBrowserFillingIt()
 
 void MainWindowTest::pageTitleBecomesTheCaption()
 {
-    LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/titled").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    LaunchState.StartUrl = m_bench.Url(QStringLiteral("/titled")).toString().toStdU16String();
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.OpenStartUrl();
     QCOMPARE(window.windowTitle(), QStringLiteral("栖澜浏览器"));
     window.show();
@@ -170,12 +163,12 @@ void MainWindowTest::pageTitleBecomesTheCaption()
     QCOMPARE(QString::fromStdU16String(g_strBrowserTitle), QStringLiteral("登录 页面"));
     // The main browser's own window carries the title too, unseen.
     QCOMPARE(MainView(window)->windowTitle(), QStringLiteral("登录 页面"));
-    QCOMPARE(MainView(window)->url(), QUrl(QString::fromStdString(m_server.baseUrl() + "/titled")));
+    QCOMPARE(MainView(window)->url(), m_bench.Url(QStringLiteral("/titled")));
 }
 
 void MainWindowTest::emptyStartUrlStillOpensTheWindow()
 {
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.OpenStartUrl();
     window.show();
 
@@ -194,8 +187,8 @@ void MainWindowTest::emptyStartUrlStillOpensTheWindow()
 void MainWindowTest::pageIsOnTheScreen()
 {
     QCOMPARE(PagesCompositedInSoftware(), qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"));
-    LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/green").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    LaunchState.StartUrl = m_bench.Url(QStringLiteral("/green")).toString().toStdU16String();
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -209,7 +202,7 @@ void MainWindowTest::pageIsOnTheScreen()
 
 void MainWindowTest::desktopGetsTheIconInEverySize()
 {
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -233,10 +226,10 @@ void MainWindowTest::mapsOnceAndMaximised_data()
 void MainWindowTest::mapsOnceAndMaximised()
 {
     QFETCH(bool, startUrlKnown);
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    CVantorDlg& window = m_bench.MakeMainWindow();
     const WindowHistory history(window);
     if (startUrlKnown) {
-        LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/titled").toStdU16String();
+        LaunchState.StartUrl = m_bench.Url(QStringLiteral("/titled")).toString().toStdU16String();
         window.OpenStartUrl();
     }
     window.show();
@@ -279,12 +272,12 @@ void MainWindowTest::waitingPageUntilTheStartUrlIsKnown()
     QFETCH(QString, text);
     // The icon of an earlier case's page may still be on its way.
     const auto pageRequests = [this] {
-        const std::vector<RecordedRequest> requests = m_server.requests();
+        const std::vector<RecordedRequest> requests = m_bench.Site().requests();
         return std::count_if(requests.begin(), requests.end(),
                              [](const RecordedRequest& request) { return request.path != "/favicon.ico"; });
     };
     const auto requestsBefore = pageRequests();
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.show();
     QWebEngineView* view = MainView(window);
     QVERIFY(view);
@@ -293,7 +286,7 @@ void MainWindowTest::waitingPageUntilTheStartUrlIsKnown()
     QCOMPARE(pageRequests(), requestsBefore);
 
     if (!path.isEmpty())
-        LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl()).append(path).toStdU16String();
+        LaunchState.StartUrl = m_bench.Url(path).toString().toStdU16String();
     QSignalSpy loaded(view->page(), &QWebEnginePage::loadFinished);
     window.OpenStartUrl();
 
@@ -306,7 +299,7 @@ void MainWindowTest::waitingPageUntilTheStartUrlIsKnown()
 
 void MainWindowTest::restoreAndMaximiseScaleTheBrowser()
 {
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -355,7 +348,7 @@ void MainWindowTest::browserFillsTheClientAreaAfterEverySizeChange_data()
 void MainWindowTest::browserFillsTheClientAreaAfterEverySizeChange()
 {
     QFETCH(QStringList, steps);
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -416,7 +409,7 @@ void MainWindowTest::minimiseLeavesTheChildrenAlone_data()
 void MainWindowTest::minimiseLeavesTheChildrenAlone()
 {
     QFETCH(bool, maximised);
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.OpenStartUrl();
     window.show();
     QVERIFY(WaitUntilMaximised(window));
@@ -455,8 +448,8 @@ void MainWindowTest::minimiseLeavesTheChildrenAlone()
 
 void MainWindowTest::escapeInThePageKeepsTheWindowOpen()
 {
-    LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/input").toStdU16String();
-    CVantorDlg window(m_browserApp.Profile(), m_downloads, m_permissions);
+    LaunchState.StartUrl = m_bench.Url(QStringLiteral("/input")).toString().toStdU16String();
+    CVantorDlg& window = m_bench.MakeMainWindow();
     window.OpenStartUrl();
     QSignalSpy finished(&window, &QDialog::finished);
     window.show();
@@ -474,21 +467,22 @@ void MainWindowTest::escapeInThePageKeepsTheWindowOpen()
 
 void MainWindowTest::closingEndsTheRunAndEveryBrowser()
 {
-    LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl() + "/titled").toStdU16String();
-    auto window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
+    LaunchState.StartUrl = m_bench.Url(QStringLiteral("/titled")).toString().toStdU16String();
+    CVantorDlg* window = &m_bench.MakeMainWindow();
     window->OpenStartUrl();
     QSignalSpy quit(&window->BrowserClient(), &CCefBrowserEventHandler::quitRequested);
     QPointer<QWebEngineView> view;
-    QTimer::singleShot(0, window.get(), [&] {
+    // Closes the window once its page has come, from inside its run.
+    QTimer::singleShot(0, window, [&] {
         view = MainView(*window);
-        QTimer::singleShot(1000, window.get(), [&] { window->close(); });
+        connect(view->page(), &QWebEnginePage::loadFinished, window, [&] { window->close(); });
     });
 
     window->exec();
 
     QVERIFY(view);
     QCOMPARE(quit.count(), 0);
-    window.reset();
+    m_bench.CloseMainWindow();
     QVERIFY(!view);
     QCOMPARE(quit.count(), 1);
 }

@@ -23,43 +23,25 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "browser/downloads/download_manager.h"
-#include "browser/engine/cefbrowserapp.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "browser/window/browser_popup_window.h"
 #include "launch/launch_state.h"
-#include "platform/message_box.h"
 #include "res/app_icon.h"
-#include "tests/browser/page_script.h"
-#include "tests/browser/window_pages.h"
+#include "tests/support/browser_test_bench.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/gui_waits.h"
-#include "tests/support/http_test_server.h"
 #include "tests/support/misbehaving_server.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/page_script.h"
 #include "tests/support/refusing_port.h"
+#include "tests/support/user_dirs.h"
 
 namespace {
 
 constexpr int kTimeout = 20000;
 const QString kDownloaded = QStringLiteral("下载成功");
-
-// A message and how many browsers were open when it came.
-struct ShownMessage {
-    QString text;
-    size_t openBrowsers;
-};
-
-std::vector<ShownMessage> g_messages;
-const CCefBrowserEventHandler* g_client = nullptr;
-
-void RecordMessage(const std::u16string& text)
-{
-    g_messages.push_back({QString::fromStdU16String(text),
-                          g_client ? g_client->Browsers().size() : size_t(0)});
-}
 
 // Every byte value, over several network reads.
 std::string DownloadBytes()
@@ -70,52 +52,10 @@ std::string DownloadBytes()
     return bytes;
 }
 
-// Answers the next save dialog from inside its modal loop.
-class SaveDialogDriver : public QObject {
-public:
-    enum class Answer { SaveAs, SaveProposed, Cancel };
-
-    explicit SaveDialogDriver(Answer answer, QString target = QString())
-        : m_answer(answer), m_target(std::move(target))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &SaveDialogDriver::AnswerOpenDialog);
-        m_timer.start(20);
-    }
-
-    bool answered() const { return m_answered; }
-    // The file the dialog proposed before it was answered.
-    QString proposedFile() const { return m_proposedFile; }
-
-private:
-    void AnswerOpenDialog()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            m_timer.stop();
-            m_answered = true;
-            m_proposedFile = dialog->selectedFiles().value(0);
-            if (m_answer == Answer::Cancel) {
-                dialog->reject();
-                return;
-            }
-            // As a user types it: selectFile() leaves the name box alone while
-            // that box has the focus, which depends on when the window manager
-            // activated the dialog.
-            if (m_answer == Answer::SaveAs)
-                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(m_target);
-            static_cast<QDialog*>(dialog)->accept();
-            return;
-        }
-    }
-
-    Answer m_answer;
-    QString m_target;
-    QTimer m_timer;
-    bool m_answered = false;
-    QString m_proposedFile;
-};
+ModalDriver<QFileDialog>::Answer CancelSave()
+{
+    return [](QFileDialog* dialog) { dialog->reject(); };
+}
 
 // The last download the profile was asked for, to wait until it has ended.
 class DownloadWatch : public QObject {
@@ -185,18 +125,15 @@ private slots:
 
 private:
     bool OpenMainWindow(const QString& path, const QString& title);
-    BrowserPage* MainBrowser() const { return MainPageOf(*m_window); }
+    BrowserPage* MainBrowser() const { return m_bench.MainBrowser(); }
     BrowserPage* OpenPopup(const QString& path, const QString& title)
     {
-        return OpenPopupByScript(*m_window, path, title);
+        return m_bench.OpenPopupByScript(path, title);
     }
-    QUrl Url(const QString& path) const;
+    QUrl Url(const QString& path) const { return m_bench.Url(path); }
     QUrl RefusedUrl(const QString& path) const;
 
-    CCefBrowserApp m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
+    BrowserTestBench m_bench;
     MisbehavingServer m_resettingServer{MisbehavingServer::Behaviour::ResetMidRequest};
     RefusingPort m_refusingPort;
     int m_closedPort = 0;
@@ -204,8 +141,10 @@ private:
     QTemporaryDir m_home;
     QString m_downloadFolder;
     std::unique_ptr<QTemporaryDir> m_saveFolder;
-    std::unique_ptr<CVantorDlg> m_window;
+    CVantorDlg* m_window = nullptr;
     std::vector<QWebEngineLoadingInfo> m_loads;
+    // How many browsers were open as each message came.
+    std::vector<size_t> m_browsersAtMessages;
 };
 
 void BrowserClientTest::initTestCase()
@@ -214,19 +153,14 @@ void BrowserClientTest::initTestCase()
     // The user's settings name the download folder.
     m_downloadFolder = m_home.filePath(QStringLiteral("下载"));
     QVERIFY(QDir().mkpath(m_downloadFolder));
-    QFile userDirs(m_home.filePath(QStringLiteral("user-dirs.dirs")));
-    QVERIFY(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write("XDG_DOWNLOAD_DIR=\"" + m_downloadFolder.toUtf8() + "\"\n");
-    userDirs.close();
+    QVERIFY(NameDownloadFolder(m_home.path(), m_downloadFolder));
     qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-    // The browser's profile too, not in the user's cache.
-    qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), m_downloadFolder);
 
     m_closedPort = m_refusingPort.port();
     m_resettingServer.start();
     const std::string bytes = DownloadBytes();
-    auto& server = m_server.server();
+    auto& server = m_bench.Server();
     server.Get("/main", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><head><title>主页 标题</title></head><body>"
                              "<p>main page</p>"
@@ -288,22 +222,22 @@ void BrowserClientTest::initTestCase()
         response.set_content("<html><head><title>slow</title></head></html>",
                              "text/html; charset=utf-8");
     });
-    m_server.start();
-    m_browserApp.Initialize();
-    SetMessageBoxSink(RecordMessage);
+    QVERIFY(m_bench.Start());
+    m_bench.OnMessage([this] {
+        m_browsersAtMessages.push_back(m_window ? m_window->BrowserClient().Browsers().size() : 0);
+    });
 }
 
 void BrowserClientTest::cleanupTestCase()
 {
-    SetMessageBoxSink(nullptr);
     m_resettingServer.stop();
-    m_server.stop();
 }
 
 void BrowserClientTest::init()
 {
     LaunchState = LaunchStateRecord();
-    g_messages.clear();
+    m_bench.ForgetMessages();
+    m_browsersAtMessages.clear();
     m_loads.clear();
     m_releaseSlowPage = false;
     m_saveFolder = std::make_unique<QTemporaryDir>();
@@ -313,19 +247,13 @@ void BrowserClientTest::init()
 void BrowserClientTest::cleanup()
 {
     m_releaseSlowPage = true;
-    m_window.reset();
-
-    g_client = nullptr;
+    m_bench.CloseMainWindow();
+    m_window = nullptr;
     m_saveFolder.reset();
     if (!m_downloadFolder.isEmpty()) {
         for (const QString& name : FilesIn(m_downloadFolder))
             QFile::remove(QDir(m_downloadFolder).filePath(name));
     }
-}
-
-QUrl BrowserClientTest::Url(const QString& path) const
-{
-    return QUrl(QString::fromStdString(m_server.baseUrl()) + path);
 }
 
 QUrl BrowserClientTest::RefusedUrl(const QString& path) const
@@ -337,24 +265,12 @@ QUrl BrowserClientTest::RefusedUrl(const QString& path) const
 // browser reports of its loads.
 bool BrowserClientTest::OpenMainWindow(const QString& path, const QString& title)
 {
-    LaunchState.StartUrl = Url(path).toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
-    m_window->OpenStartUrl();
-    g_client = &m_window->BrowserClient();
-    m_window->show();
-    if (!MainBrowser())
+    if (!m_bench.OpenMainWindow(path, title))
         return false;
+    m_window = m_bench.Window();
     connect(MainBrowser(), &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { m_loads.push_back(info); });
-    // Its load must have ended too. Qt 6.4 reports no start for a navigation
-    // that begins while another load runs, and the running load's success then
-    // overwrites the new one's failure: the engine's own error page shows.
-    return WaitFor([&] {
-        return m_window->windowTitle() == title &&
-               std::any_of(m_loads.begin(), m_loads.end(), [](const QWebEngineLoadingInfo& info) {
-                   return info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-               });
-    });
+    return true;
 }
 
 void BrowserClientTest::mainPageTitleBecomesTheCaption()
@@ -393,7 +309,7 @@ void BrowserClientTest::windowOpenGivesAMaximisedPopupWithTheIcon()
     QWidget* window = popup->HostWindow();
     QVERIFY(window);
     QVERIFY(window->isWindow());
-    QVERIFY(window != m_window.get());
+    QVERIFY(window != m_window);
     QVERIFY(WaitUntilMaximised(*window));
     QVERIFY(window->isVisible());
     // Restored, its frame runs from the screen origin to the placeholder's
@@ -458,7 +374,8 @@ void BrowserClientTest::quitRequestFollowsOnlyTheLastBrowser()
     client.CloseAllBrowsers(true);
     QVERIFY(client.Browsers().empty());
     QCOMPARE(quit.count(), 1);
-    m_window.reset();
+    m_bench.CloseMainWindow();
+    m_window = nullptr;
     QCOMPARE(quit.count(), 1);
 }
 
@@ -569,7 +486,7 @@ void BrowserClientTest::abortedLoadLeavesThePage()
     QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页 标题")));
     BrowserPage* page = MainBrowser();
     const QString mainHtml = PageHtml(page);
-    SaveDialogDriver cancel(SaveDialogDriver::Answer::Cancel);
+    ModalDriver<QFileDialog> cancel(CancelSave());
 
     page->runJavaScript(script);
 
@@ -591,8 +508,8 @@ void BrowserClientTest::abortedLoadLeavesThePage()
     QVERIFY(!html.contains(QStringLiteral("Failed to load URL")));
     if (shownPath == QStringLiteral("/main"))
         QCOMPARE(html, mainHtml);
-    QCOMPARE(cancel.answered(), download);
-    QVERIFY(g_messages.empty());
+    QCOMPARE(cancel.answered(), download ? 1 : 0);
+    QVERIFY(m_bench.Messages().isEmpty());
 }
 
 // Qt reports load errors of the main frame only: a sub-frame that fails keeps
@@ -638,20 +555,20 @@ void BrowserClientTest::downloadIsSavedWhereChosen()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页 标题")));
     const QString target = m_saveFolder->filePath(QStringLiteral("保存 的.bin"));
-    SaveDialogDriver save(SaveDialogDriver::Answer::SaveAs, target);
+    ModalDriver<QFileDialog> save(SaveAs(target));
     const DownloadWatch download(MainBrowser()->profile());
 
     MainBrowser()->runJavaScript(QStringLiteral("document.getElementById('same').click()"));
 
     QTRY_VERIFY_WITH_TIMEOUT(save.answered(), kTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(g_messages.size(), size_t(1), kTimeout);
-    QCOMPARE(g_messages.front().text, kDownloaded);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Messages().size(), 1, kTimeout);
+    QCOMPARE(m_bench.Messages().front(), kDownloaded);
     QTRY_COMPARE_WITH_TIMEOUT(FileBytes(target), QByteArray::fromStdString(DownloadBytes()), kTimeout);
     QCOMPARE(FilesIn(m_saveFolder->path()), QStringList{QStringLiteral("保存 的.bin")});
     QCOMPARE(FilesIn(m_downloadFolder), QStringList());
     // Nothing more may follow once the engine has ended the download.
     QTRY_VERIFY_WITH_TIMEOUT(download.reached(QWebEngineDownloadRequest::DownloadCompleted), kTimeout);
-    QCOMPARE(g_messages.size(), size_t(1));
+    QCOMPARE(m_bench.Messages().size(), 1);
     QCOMPARE(m_window->BrowserClient().Browsers().size(), size_t(1));
     QCOMPARE(MainBrowser()->url(), Url(QStringLiteral("/main")));
 }
@@ -673,14 +590,15 @@ void BrowserClientTest::saveDialogProposesTheSuggestedName()
     QFETCH(QString, path);
     QFETCH(QString, name);
     QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页 标题")));
-    SaveDialogDriver save(SaveDialogDriver::Answer::SaveProposed);
+    QString proposedFile;
+    ModalDriver<QFileDialog> save(SaveAs(QString(), &proposedFile));
 
     MainBrowser()->runJavaScript(QStringLiteral("location.href = '%1'").arg(path));
 
     QTRY_VERIFY_WITH_TIMEOUT(save.answered(), kTimeout);
     const QString proposed = QDir(m_downloadFolder).filePath(name);
-    QCOMPARE(save.proposedFile(), proposed);
-    QTRY_COMPARE_WITH_TIMEOUT(g_messages.size(), size_t(1), kTimeout);
+    QCOMPARE(proposedFile, proposed);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Messages().size(), 1, kTimeout);
     QCOMPARE(FilesIn(m_downloadFolder), QStringList{name});
     QVERIFY(!FileBytes(proposed).isEmpty());
 }
@@ -688,14 +606,14 @@ void BrowserClientTest::saveDialogProposesTheSuggestedName()
 void BrowserClientTest::cancelledSaveDialogShowsNothing()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页 标题")));
-    SaveDialogDriver cancel(SaveDialogDriver::Answer::Cancel);
+    ModalDriver<QFileDialog> cancel(CancelSave());
     const DownloadWatch download(MainBrowser()->profile());
 
     MainBrowser()->runJavaScript(QStringLiteral("document.getElementById('same').click()"));
 
     QTRY_VERIFY_WITH_TIMEOUT(cancel.answered(), kTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(download.reached(QWebEngineDownloadRequest::DownloadCancelled), kTimeout);
-    QVERIFY(g_messages.empty());
+    QVERIFY(m_bench.Messages().isEmpty());
     QCOMPARE(FilesIn(m_downloadFolder), QStringList());
     QCOMPARE(FilesIn(m_saveFolder->path()), QStringList());
     QCOMPARE(m_window->BrowserClient().Browsers().size(), size_t(1));
@@ -714,15 +632,15 @@ void BrowserClientTest::popupWithoutDocumentClosesAfterTheMessage()
     QFETCH(QString, script);
     QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页 标题")));
     const QString target = m_saveFolder->filePath(QStringLiteral("from popup.bin"));
-    SaveDialogDriver save(SaveDialogDriver::Answer::SaveAs, target);
+    ModalDriver<QFileDialog> save(SaveAs(target));
 
     MainBrowser()->runJavaScript(script);
 
     QTRY_VERIFY_WITH_TIMEOUT(save.answered(), kTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(g_messages.size(), size_t(1), kTimeout);
-    QCOMPARE(g_messages.front().text, kDownloaded);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Messages().size(), 1, kTimeout);
+    QCOMPARE(m_bench.Messages().front(), kDownloaded);
     // Still open while the message showed, gone after it.
-    QCOMPARE(g_messages.front().openBrowsers, size_t(2));
+    QCOMPARE(m_browsersAtMessages, std::vector<size_t>{2});
     const auto& browsers = m_window->BrowserClient().Browsers();
     QTRY_COMPARE_WITH_TIMEOUT(browsers.size(), size_t(1), kTimeout);
     QVERIFY(!browsers.front()->IsPopup());
@@ -733,7 +651,7 @@ void BrowserClientTest::popupWithoutDocumentClosesAfterTheMessage()
         });
     }(), kTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(FileBytes(target), QByteArray::fromStdString(DownloadBytes()), kTimeout);
-    QCOMPARE(g_messages.size(), size_t(1));
+    QCOMPARE(m_bench.Messages().size(), 1);
 }
 
 void BrowserClientTest::popupWithDocumentStaysAfterItsDownload_data()
@@ -753,13 +671,13 @@ void BrowserClientTest::popupWithDocumentStaysAfterItsDownload()
     QVERIFY(popup);
     QPointer<QWidget> window = popup->HostWindow();
     const QString target = m_saveFolder->filePath(QStringLiteral("kept.bin"));
-    SaveDialogDriver save(SaveDialogDriver::Answer::SaveAs, target);
+    ModalDriver<QFileDialog> save(SaveAs(target));
 
     popup->runJavaScript(QStringLiteral("document.getElementById('same').click()"));
 
     QTRY_VERIFY_WITH_TIMEOUT(save.answered(), kTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(g_messages.size(), size_t(1), kTimeout);
-    QCOMPARE(g_messages.front().text, kDownloaded);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Messages().size(), 1, kTimeout);
+    QCOMPARE(m_bench.Messages().front(), kDownloaded);
     // A close would have been asked for with the message: let it happen.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window);

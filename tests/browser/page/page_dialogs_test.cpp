@@ -1,4 +1,3 @@
-#include <memory>
 #include <string>
 
 #include <QApplication>
@@ -7,62 +6,37 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
-#include <QWebEngineView>
 
-#include "browser/downloads/download_manager.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
-#include "tests/browser/desktop_input.h"
-#include "tests/browser/page_script.h"
-#include "tests/browser/test_browser_engine.h"
-#include "tests/browser/window_pages.h"
+#include "tests/support/browser_test_bench.h"
+#include "tests/support/desktop_input.h"
 #include "tests/support/gui_waits.h"
-#include "tests/support/http_test_server.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/page_script.h"
 
 namespace {
 
-// Answers each modal dialog of the page with a real key, from inside its
-// modal loop, and notes what it showed.
-class DialogAnswerer : public QObject {
-public:
-    explicit DialogAnswerer(QStringList keys) : m_keys(std::move(keys))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::AnswerOpenDialog);
-        m_timer.start(20);
-    }
-
-    int answered() const { return m_answered; }
-    QStringList titles() const { return m_titles; }
-    QStringList texts() const { return m_texts; }
-
-private:
-    void AnswerOpenDialog()
-    {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || dialog == m_current || !dialog->isActiveWindow() ||
-            m_answered >= m_keys.size())
-            return;
-        m_current = dialog;
-        m_titles << dialog->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(dialog))
-            m_texts << box->text();
-        else if (auto* input = qobject_cast<QInputDialog*>(dialog))
-            m_texts << input->labelText();
-        PressKeyLater(m_keys[m_answered]);
-        ++m_answered;
-    }
-
-    QStringList m_keys;
-    QTimer m_timer;
-    QPointer<QWidget> m_current;
-    int m_answered = 0;
-    QStringList m_titles;
-    QStringList m_texts;
+// What the page's dialogs showed.
+struct DialogNotes {
+    QStringList titles;
+    QStringList texts;
 };
+
+// Answers each dialog of the page with a real key, and notes what it showed.
+ModalDriver<>::Answer PressIn(const QString& key, DialogNotes& notes)
+{
+    return [key, &notes](QWidget* dialog) {
+        notes.titles << dialog->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            notes.texts << box->text();
+        else if (auto* input = qobject_cast<QInputDialog*>(dialog))
+            notes.texts << input->labelText();
+        PressKeyLater(key);
+    };
+}
 
 const QString kLeavePage = QStringLiteral(
     "Are you sure you want to leave this page? Changes that you made may not be saved.");
@@ -88,19 +62,16 @@ private slots:
 
 private:
     bool OpenMainWindow(const QString& path, const QString& title);
-    BrowserPage* MainBrowser() const { return MainPageOf(*m_window); }
+    BrowserPage* MainBrowser() const { return m_bench.MainBrowser(); }
     bool TypeIntoTheTextOf(BrowserPage* page);
 
-    TestBrowserEngine m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
-    std::unique_ptr<CVantorDlg> m_window;
+    BrowserTestBench m_bench;
+    CVantorDlg* m_window = nullptr;
 };
 
 void PageDialogsTest::initTestCase()
 {
-    auto& server = m_server.server();
+    auto& server = m_bench.Server();
     server.Get("/plain", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><head><title>无守护</title></head><body>"
                              "<textarea id=text autofocus></textarea>" +
@@ -127,8 +98,7 @@ void PageDialogsTest::initTestCase()
                                  "</script></body></html>",
                              "text/html; charset=utf-8");
     });
-    m_server.start();
-    QVERIFY(m_browserApp.Initialize());
+    QVERIFY(m_bench.Start());
 }
 
 void PageDialogsTest::init()
@@ -138,16 +108,16 @@ void PageDialogsTest::init()
 
 void PageDialogsTest::cleanup()
 {
-    m_window.reset();
+    m_bench.CloseMainWindow();
+    m_window = nullptr;
 }
 
 bool PageDialogsTest::OpenMainWindow(const QString& path, const QString& title)
 {
-    LaunchState.StartUrl = QString::fromStdString(m_server.baseUrl()).append(path).toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
-    m_window->OpenStartUrl();
-    m_window->show();
-    return WaitFor([&] { return m_window->windowTitle() == title && m_window->isActiveWindow(); });
+    if (!m_bench.OpenMainWindow(path, title))
+        return false;
+    m_window = m_bench.Window();
+    return WaitFor([&] { return m_window->isActiveWindow(); });
 }
 
 // Types into the page's text box with the real keyboard, which also gives the
@@ -188,14 +158,15 @@ void PageDialogsTest::javaScriptDialogsAreTitledWithTheHost()
     // The start page's query carries the device's values.
     QVERIFY(OpenMainWindow(QStringLiteral("/plain?version=1.20140927&id=0123456789ABCDEF"),
                            QStringLiteral("无守护")));
-    DialogAnswerer answerer({key});
+    DialogNotes notes;
+    ModalDriver<> answerer(PressIn(key, notes), HasKeyboard);
 
     QCOMPARE(RunScript(MainBrowser(), script), result);
 
     QCOMPARE(answerer.answered(), 1);
-    QCOMPARE(answerer.titles(), QStringList{QStringLiteral("127.0.0.1")});
+    QCOMPARE(notes.titles, QStringList{QStringLiteral("127.0.0.1")});
     // The page's text stands as it was written, never as markup.
-    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("<b>注意</b>")});
+    QCOMPARE(notes.texts, QStringList{QStringLiteral("<b>注意</b>")});
     QVERIFY(m_window->isVisible());
 }
 
@@ -203,8 +174,9 @@ void PageDialogsTest::pageWithoutGuardClosesAtOnce()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/plain"), QStringLiteral("无守护")));
     QVERIFY(TypeIntoTheTextOf(MainBrowser()));
-    QSignalSpy finished(m_window.get(), &QDialog::finished);
-    DialogAnswerer answerer({QStringLiteral("Return")});
+    QSignalSpy finished(m_window, &QDialog::finished);
+    DialogNotes notes;
+    ModalDriver<> answerer(PressIn(QStringLiteral("Return"), notes), HasKeyboard);
 
     QVERIFY(PressKey(QStringLiteral("alt+F4")));
 
@@ -218,7 +190,7 @@ void PageDialogsTest::pageHangingInItsGuardStillCloses()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/hung"), QStringLiteral("卡住")));
     QVERIFY(TypeIntoTheTextOf(MainBrowser()));
-    QSignalSpy finished(m_window.get(), &QDialog::finished);
+    QSignalSpy finished(m_window, &QDialog::finished);
 
     QVERIFY(PressKey(QStringLiteral("alt+F4")));
 
@@ -229,14 +201,15 @@ void PageDialogsTest::guardedPageAsksAndStayKeepsTheWindow()
 {
     QVERIFY(OpenMainWindow(QStringLiteral("/guarded"), QStringLiteral("守护")));
     QVERIFY(TypeIntoTheTextOf(MainBrowser()));
-    QSignalSpy finished(m_window.get(), &QDialog::finished);
+    QSignalSpy finished(m_window, &QDialog::finished);
 
     {
-        DialogAnswerer stay({QStringLiteral("Escape")});
+        DialogNotes notes;
+        ModalDriver<> stay(PressIn(QStringLiteral("Escape"), notes), HasKeyboard);
         QVERIFY(PressKey(QStringLiteral("alt+F4")));
         QVERIFY(WaitFor([&] { return stay.answered() == 1 && !QApplication::activeModalWidget(); }));
-        QCOMPARE(stay.titles(), QStringList{QStringLiteral("127.0.0.1")});
-        QCOMPARE(stay.texts().size(), 1);
+        QCOMPARE(notes.titles, QStringList{QStringLiteral("127.0.0.1")});
+        QCOMPARE(notes.texts.size(), 1);
         // The page has heard the answer once it runs a script again.
         QCOMPARE(RunScript(MainBrowser(), QStringLiteral("document.getElementById('text').value")),
                  QVariant(QStringLiteral("unsaved")));
@@ -244,7 +217,8 @@ void PageDialogsTest::guardedPageAsksAndStayKeepsTheWindow()
         QCOMPARE(finished.count(), 0);
     }
 
-    DialogAnswerer leave({QStringLiteral("Return")});
+    DialogNotes notes;
+    ModalDriver<> leave(PressIn(QStringLiteral("Return"), notes), HasKeyboard);
     QVERIFY(WaitFor([&] { return m_window->isActiveWindow(); }));
     QVERIFY(PressKey(QStringLiteral("alt+F4")));
     QVERIFY(WaitFor([&] { return finished.count() == 1; }));
@@ -257,15 +231,16 @@ void PageDialogsTest::closingTheMainWindowAsksThePopupsFirst()
     QVERIFY(OpenMainWindow(QStringLiteral("/plain"), QStringLiteral("无守护")));
     const auto& browsers = m_window->BrowserClient().Browsers();
     MainBrowser()->runJavaScript(QStringLiteral("window.open('/guarded?n=1')"));
-    QVERIFY(WaitFor([&] { return browsers.size() == 2 && browsers.back()->title() == QStringLiteral("守护 1"); }));
-    BrowserPage* popup = browsers.back();
+    BrowserPage* popup = m_bench.PopupTitled(QStringLiteral("守护 1"));
+    QVERIFY(popup);
     QPointer<QWidget> popupWindow = popup->HostWindow();
     QVERIFY(WaitFor([&] { return popupWindow->isActiveWindow(); }));
     QVERIFY(TypeIntoTheTextOf(popup));
-    QSignalSpy finished(m_window.get(), &QDialog::finished);
+    QSignalSpy finished(m_window, &QDialog::finished);
 
     {
-        DialogAnswerer stay({QStringLiteral("Escape")});
+        DialogNotes notes;
+        ModalDriver<> stay(PressIn(QStringLiteral("Escape"), notes), HasKeyboard);
         m_window->close();
         QVERIFY(WaitFor([&] { return stay.answered() == 1 && !QApplication::activeModalWidget(); }));
         QCOMPARE(RunScript(popup, QStringLiteral("document.getElementById('text').value")),
@@ -275,7 +250,8 @@ void PageDialogsTest::closingTheMainWindowAsksThePopupsFirst()
         QCOMPARE(finished.count(), 0);
     }
 
-    DialogAnswerer leave({QStringLiteral("Return")});
+    DialogNotes notes;
+    ModalDriver<> leave(PressIn(QStringLiteral("Return"), notes), HasKeyboard);
     m_window->close();
     QVERIFY(WaitFor([&] { return finished.count() == 1; }));
     QCOMPARE(leave.answered(), 1);

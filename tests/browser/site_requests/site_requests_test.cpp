@@ -8,25 +8,20 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
-#include "browser/downloads/download_manager.h"
-#include "browser/engine/cefbrowserapp.h"
 #include "browser/load_errors/failed_load_retry.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
-#include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
-#include "platform/message_box.h"
-#include "tests/browser/window_pages.h"
+#include "tests/support/browser_test_bench.h"
 #include "tests/support/gui_waits.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/misbehaving_server.h"
 #include "tests/support/modal_driver.h"
-#include "tests/support/no_proxy.h"
 #include "tests/support/page_script.h"
 #include "tests/support/refusing_port.h"
 
@@ -39,8 +34,6 @@ constexpr char kPassword[] = "s3cret";
 constexpr char kNonce[] = "5f1b7c2a";
 constexpr char kUnauthorizedPage[] =
     "<html><head><title>未授权</title></head><body>server's own 401</body></html>";
-
-void IgnoreMessage(const std::u16string&) {}
 
 std::string Md5(const std::string& text)
 {
@@ -125,7 +118,7 @@ struct SignInRecord {
     QString focus;
 };
 
-ModalDriver::Answer SignIn(SignInAnswer answer, SignInRecord& record)
+ModalDriver<>::Answer SignIn(SignInAnswer answer, SignInRecord& record)
 {
     return [answer, &record](QWidget* modal) {
         auto* dialog = qobject_cast<QDialog*>(modal);
@@ -154,6 +147,12 @@ int PageRequests(const HttpTestServer& server, bool authorized)
     }));
 }
 
+int Requests(const HttpTestServer& server, const std::string& path)
+{
+    const auto requests = server.requests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [&](const auto& request) { return request.path == path; }));
+}
 
 int RequestsBesidesTheIcon(const HttpTestServer& server)
 {
@@ -173,7 +172,6 @@ class SiteRequestsTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -192,31 +190,30 @@ private slots:
     void navigatingElsewhereEndsTheRetries();
 
 private:
-    bool OpenMainWindow(const QUrl& url, const QString& title);
-    BrowserPage* MainBrowser() const { return MainPageOf(*m_window); }
-    QUrl Url(const QString& path) const;
-    bool ShowsErrorPage();
+    bool OpenMainWindow(const QString& path, const QString& title);
+    BrowserPage* MainBrowser() const { return m_bench.MainBrowser(); }
+    QUrl Url(const QString& path) const { return m_bench.Url(path); }
+    // A pop-up whose own retry of an address on `port` marks the moment by
+    // which the main browser's retry would have come; null when none came.
+    BrowserPage* OpenRetryClock();
+    bool FailRetryClock(BrowserPage* clock, int port);
+    static bool ShowsErrorPage(BrowserPage* page);
 
-    CCefBrowserApp m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
+    BrowserTestBench m_bench;
     QTemporaryDir m_home;
-    std::unique_ptr<CVantorDlg> m_window;
 };
 
 void SiteRequestsTest::initTestCase()
 {
-    ClearProxyEnvironment();
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
     // A camera and a microphone that exist in the engine only; the question
     // stays ours.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream");
-    // Retries a moment apart: a check that one does not come waits only that
-    // moment.
+    // Retries a moment apart, all alike: a check that one does not come waits
+    // for another page's retry, failed later on the same schedule.
     FailedLoadRetry::SetDelays([](int) { return kRetryMilliseconds; });
-    auto& server = m_server.server();
+    auto& server = m_bench.Server();
     server.Get("/main", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><head><title>主页</title></head><body>main</body></html>",
                              "text/html; charset=utf-8");
@@ -228,15 +225,7 @@ void SiteRequestsTest::initTestCase()
                              "</body></html>",
                              "text/html; charset=utf-8");
     });
-    m_server.start();
-    m_browserApp.Initialize();
-    SetMessageBoxSink(IgnoreMessage);
-}
-
-void SiteRequestsTest::cleanupTestCase()
-{
-    SetMessageBoxSink(nullptr);
-    m_server.stop();
+    QVERIFY(m_bench.Start());
 }
 
 void SiteRequestsTest::init()
@@ -246,28 +235,28 @@ void SiteRequestsTest::init()
 
 void SiteRequestsTest::cleanup()
 {
-    m_window.reset();
-    // Each case is a session of its own: no answer carries over.
-    m_permissions = PermissionAnswers();
+    m_bench.CloseMainWindow();
 }
 
-QUrl SiteRequestsTest::Url(const QString& path) const
+bool SiteRequestsTest::OpenMainWindow(const QString& path, const QString& title)
 {
-    return QUrl(QString::fromStdString(m_server.baseUrl()) + path);
+    return m_bench.OpenMainWindow(path, title);
 }
 
-bool SiteRequestsTest::OpenMainWindow(const QUrl& url, const QString& title)
+BrowserPage* SiteRequestsTest::OpenRetryClock()
 {
-    LaunchState.StartUrl = url.toString().toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
-    m_window->OpenStartUrl();
-    m_window->show();
-    return WaitFor([&] { return m_window->windowTitle() == title; });
+    return m_bench.OpenPopupByScript(QStringLiteral("/main"), QStringLiteral("主页"));
 }
 
-bool SiteRequestsTest::ShowsErrorPage()
+bool SiteRequestsTest::FailRetryClock(BrowserPage* clock, int port)
 {
-    return WaitFor([&] { return PageHtml(MainBrowser()).contains(QStringLiteral("Failed to load URL")); });
+    clock->load(QUrl(QStringLiteral("http://127.0.0.1:%1/clock").arg(port)));
+    return ShowsErrorPage(clock);
+}
+
+bool SiteRequestsTest::ShowsErrorPage(BrowserPage* page)
+{
+    return WaitFor([&] { return PageHtml(page).contains(QStringLiteral("Failed to load URL")); });
 }
 
 void SiteRequestsTest::rightCredentialsOpenThePage_data()
@@ -283,13 +272,13 @@ void SiteRequestsTest::rightCredentialsOpenThePage()
     QFETCH(bool, digest);
     QFETCH(QString, realm);
     const auto site = SignInServer(digest, true);
-    QVERIFY(OpenMainWindow(Url(QStringLiteral("/main")), QStringLiteral("主页")));
+    QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页")));
     SignInRecord record;
-    ModalDriver signIn(SignIn({QString::fromLatin1(kUser), QString::fromLatin1(kPassword)}, record));
+    ModalDriver<> signIn(SignIn({QString::fromLatin1(kUser), QString::fromLatin1(kPassword)}, record));
 
     MainBrowser()->load(QUrl(QString::fromStdString(site->baseUrl() + "/secret")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("机密"), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Window()->windowTitle(), QStringLiteral("机密"), kTimeout);
     QCOMPARE(record.dialogs, 1);
     QVERIFY(record.text.contains(QStringLiteral("127.0.0.1")));
     QVERIFY(record.text.contains(QStringLiteral("“%1”").arg(realm)));
@@ -297,9 +286,9 @@ void SiteRequestsTest::rightCredentialsOpenThePage()
 
     // The session keeps the credentials: the page opens again without a question.
     MainBrowser()->load(Url(QStringLiteral("/main")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("主页"), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Window()->windowTitle(), QStringLiteral("主页"), kTimeout);
     MainBrowser()->load(QUrl(QString::fromStdString(site->baseUrl() + "/secret")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("机密"), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Window()->windowTitle(), QStringLiteral("机密"), kTimeout);
     QCOMPARE(record.dialogs, 1);
 }
 
@@ -314,14 +303,16 @@ void SiteRequestsTest::wrongPasswordIsAskedAtMostThreeTimes()
 {
     QFETCH(bool, digest);
     const auto site = SignInServer(digest, false);
-    QVERIFY(OpenMainWindow(Url(QStringLiteral("/main")), QStringLiteral("主页")));
+    QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页")));
     SignInRecord record;
-    ModalDriver signIn(SignIn({QString::fromLatin1(kUser), QStringLiteral("wrong")}, record));
+    ModalDriver<> signIn(SignIn({QString::fromLatin1(kUser), QStringLiteral("wrong")}, record));
 
     MainBrowser()->load(QUrl(QString::fromStdString(site->baseUrl() + "/secret")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("未授权"), kTimeout);
-    QTest::qWait(1000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Window()->windowTitle(), QStringLiteral("未授权"), kTimeout);
+    // The sign-in ends with the server's own page: once it has loaded, nothing
+    // more is asked or sent.
+    QVERIFY(WaitFor([&] { return DocumentComplete(MainBrowser()); }));
     site->stop();
     QCOMPARE(record.dialogs, 3);
     QCOMPARE(PageRequests(*site, true), 3);
@@ -332,17 +323,17 @@ void SiteRequestsTest::wrongPasswordIsAskedAtMostThreeTimes()
 void SiteRequestsTest::cancelShowsTheServersOwnPage()
 {
     const auto site = SignInServer(false, true);
-    QVERIFY(OpenMainWindow(Url(QStringLiteral("/main")), QStringLiteral("主页")));
+    QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页")));
     SignInRecord record;
     SignInAnswer cancel;
     cancel.cancel = true;
-    ModalDriver signIn(SignIn(cancel, record));
+    ModalDriver<> signIn(SignIn(cancel, record));
 
     MainBrowser()->load(QUrl(QString::fromStdString(site->baseUrl() + "/secret")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("未授权"), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Window()->windowTitle(), QStringLiteral("未授权"), kTimeout);
     QVERIFY(PageHtml(MainBrowser()).contains(QStringLiteral("server's own 401")));
-    QTest::qWait(500);
+    QVERIFY(WaitFor([&] { return DocumentComplete(MainBrowser()); }));
     site->stop();
     QCOMPARE(record.dialogs, 1);
     QCOMPARE(PageRequests(*site, false), 1);
@@ -394,9 +385,9 @@ void SiteRequestsTest::featureRequestsAreAnswered()
     QFETCH(QString, feature);
     QFETCH(bool, allow);
     QFETCH(QString, received);
-    QVERIFY(OpenMainWindow(Url(QStringLiteral("/main")), QStringLiteral("主页")));
+    QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页")));
     QStringList questions;
-    ModalDriver answer([&](QWidget* modal) {
+    ModalDriver<> answer([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box)
             return;
@@ -417,7 +408,7 @@ void SiteRequestsTest::featureRequestsAreAnswered()
 
     QCOMPARE(ask(), received);
     QCOMPARE(questions.size(), 1);
-    QVERIFY(questions.front().contains(QString::fromStdString(m_server.baseUrl())));
+    QVERIFY(questions.front().contains(QString::fromStdString(m_bench.Site().baseUrl())));
     QVERIFY(questions.front().contains(feature));
 
     // Remembered for the site: no second question, the same answer.
@@ -427,23 +418,23 @@ void SiteRequestsTest::featureRequestsAreAnswered()
 
 void SiteRequestsTest::fullScreenEndsWithEsc()
 {
-    QVERIFY(OpenMainWindow(Url(QStringLiteral("/fullscreen")), QStringLiteral("全屏")));
-    QVERIFY(WaitUntilMaximised(*m_window));
+    QVERIFY(OpenMainWindow(QStringLiteral("/fullscreen"), QStringLiteral("全屏")));
+    QVERIFY(WaitUntilMaximised(*m_bench.Window()));
     const QString fullScreenElement = QStringLiteral("String(document.fullscreenElement)");
 
     QVERIFY(ClickElement(MainBrowser(), QStringLiteral("go")));
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->isFullScreen(), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench.Window()->isFullScreen(), kTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(MainBrowser(), fullScreenElement).toString(),
                               QStringLiteral("[object HTMLHtmlElement]"), kTimeout);
 
     QTest::keyClick(QWebEngineView::forPage(MainBrowser())->focusProxy(), Qt::Key_Escape);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isFullScreen(), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_bench.Window()->isFullScreen(), kTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(MainBrowser(), fullScreenElement).toString(),
                               QStringLiteral("null"), kTimeout);
-    QVERIFY(WaitUntilMaximised(*m_window));
-    QVERIFY(m_window->isVisible());
+    QVERIFY(WaitUntilMaximised(*m_bench.Window()));
+    QVERIFY(m_bench.Window()->isVisible());
 }
 
 void SiteRequestsTest::pageLoadsWhenTheServerIsBack()
@@ -451,13 +442,13 @@ void SiteRequestsTest::pageLoadsWhenTheServerIsBack()
     auto refusing = std::make_unique<RefusingPort>();
     const int port = refusing->port();
     const QUrl back(QStringLiteral("http://127.0.0.1:%1/back").arg(port));
-    QVERIFY(OpenMainWindow(Url(QStringLiteral("/main")), QStringLiteral("主页")));
+    QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页")));
     RunScript(MainBrowser(), QStringLiteral("const a = document.createElement('a'); a.id = 'back';"
                                             "a.href = '%1'; a.textContent = 'back';"
                                             "document.body.appendChild(a)")
                                  .arg(back.toString()));
     QVERIFY(ClickElement(MainBrowser(), QStringLiteral("back")));
-    QVERIFY(ShowsErrorPage());
+    QVERIFY(ShowsErrorPage(MainBrowser()));
 
     refusing.reset();  // the server takes the port over
     HttpTestServer server("127.0.0.1", port);
@@ -467,7 +458,7 @@ void SiteRequestsTest::pageLoadsWhenTheServerIsBack()
     });
     server.start();
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("回来了"), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Window()->windowTitle(), QStringLiteral("回来了"), kTimeout);
     QCOMPARE(MainBrowser()->url(), back);
     server.stop();
     QCOMPARE(RequestsBesidesTheIcon(server), 1);
@@ -477,13 +468,18 @@ void SiteRequestsTest::sentFormIsNotSentAgain()
 {
     auto refusing = std::make_unique<RefusingPort>();
     const int port = refusing->port();
-    QVERIFY(OpenMainWindow(Url(QStringLiteral("/main")), QStringLiteral("主页")));
+    QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页")));
+    BrowserPage* clock = OpenRetryClock();
+    QVERIFY(clock);
+    QSignalSpy mainRetries(MainBrowser()->findChild<FailedLoadRetry*>(), &FailedLoadRetry::retrying);
+    QSignalSpy clockRetries(clock->findChild<FailedLoadRetry*>(), &FailedLoadRetry::retrying);
     RunScript(MainBrowser(), QStringLiteral("const f = document.createElement('form');"
                                             "f.method = 'post'; f.action = 'http://127.0.0.1:%1/save';"
                                             "f.innerHTML = '<input name=amount value=100>';"
                                             "document.body.appendChild(f); f.submit()")
                                  .arg(port));
-    QVERIFY(ShowsErrorPage());
+    QVERIFY(ShowsErrorPage(MainBrowser()));
+    QVERIFY(FailRetryClock(clock, port));
 
     refusing.reset();  // the server takes the port over
     HttpTestServer server("127.0.0.1", port);
@@ -495,31 +491,40 @@ void SiteRequestsTest::sentFormIsNotSentAgain()
     });
     server.start();
 
-    // Past the retries the schedule would have made by now.
-    QTest::qWait(3 * kRetryMilliseconds);
+    // The clock failed later on the same schedule: once it retries, the
+    // form's retry would have come.
+    QTRY_VERIFY_WITH_TIMEOUT(!clockRetries.isEmpty(), kTimeout);
+    QCOMPARE(mainRetries.size(), 0);
     server.stop();
-    QCOMPARE(RequestsBesidesTheIcon(server), 0);
-    QVERIFY(ShowsErrorPage());
+    QCOMPARE(Requests(server, "/save"), 0);
+    QVERIFY(ShowsErrorPage(MainBrowser()));
 }
 
 void SiteRequestsTest::navigatingElsewhereEndsTheRetries()
 {
     auto refusing = std::make_unique<RefusingPort>();
     const int port = refusing->port();
-    QVERIFY(OpenMainWindow(Url(QStringLiteral("/main")), QStringLiteral("主页")));
+    QVERIFY(OpenMainWindow(QStringLiteral("/main"), QStringLiteral("主页")));
+    BrowserPage* clock = OpenRetryClock();
+    QVERIFY(clock);
     MainBrowser()->load(QUrl(QStringLiteral("http://127.0.0.1:%1/gone").arg(port)));
-    QVERIFY(ShowsErrorPage());
+    QVERIFY(ShowsErrorPage(MainBrowser()));
     MainBrowser()->load(Url(QStringLiteral("/fullscreen")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("全屏"), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench.Window()->windowTitle(), QStringLiteral("全屏"), kTimeout);
+    QSignalSpy mainRetries(MainBrowser()->findChild<FailedLoadRetry*>(), &FailedLoadRetry::retrying);
+    QSignalSpy clockRetries(clock->findChild<FailedLoadRetry*>(), &FailedLoadRetry::retrying);
+    QVERIFY(FailRetryClock(clock, port));
 
     refusing.reset();  // the server takes the port over
     HttpTestServer server("127.0.0.1", port);
     server.start();
-    // Past the retries the schedule would have made by now.
-    QTest::qWait(3 * kRetryMilliseconds);
+    // The clock failed after the navigation, on the same schedule: once it
+    // retries, a retry still pending from before would have come.
+    QTRY_VERIFY_WITH_TIMEOUT(!clockRetries.isEmpty(), kTimeout);
+    QCOMPARE(mainRetries.size(), 0);
     server.stop();
-    QCOMPARE(RequestsBesidesTheIcon(server), 0);
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("全屏"));
+    QCOMPARE(Requests(server, "/gone"), 0);
+    QCOMPARE(MainBrowser()->title(), QStringLiteral("全屏"));
 }
 
 QTEST_MAIN(SiteRequestsTest)

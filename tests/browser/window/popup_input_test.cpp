@@ -8,19 +8,15 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QWebEngineView>
 
-#include "browser/downloads/download_manager.h"
 #include "browser/main_window/vantordlg.h"
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
-#include "browser/site_requests/permission_answers.h"
 #include "launch/launch_state.h"
-#include "tests/browser/desktop_input.h"
-#include "tests/browser/page_script.h"
-#include "tests/browser/test_browser_engine.h"
+#include "tests/support/browser_test_bench.h"
+#include "tests/support/desktop_input.h"
 #include "tests/support/gui_waits.h"
-#include "tests/support/http_test_server.h"
+#include "tests/support/page_script.h"
 
 namespace {
 
@@ -54,22 +50,17 @@ private slots:
 
 private:
     void WhileRunning(const std::function<void()>& steps);
-    QWebEngineView* MainView() const;
-    BrowserPage* OpenPopupBy(BrowserPage* opener, const QWidget& openerView, const QString& id,
-                             const QString& title);
+    BrowserPage* OpenPopupBy(BrowserPage* opener, const QString& id, const QString& title);
     size_t ClicksOn(const QString& name) const;
     bool ClickInTheMiddleReaches(const QString& name) const;
 
-    TestBrowserEngine m_browserApp;
-    DownloadManager m_downloads;
-    PermissionAnswers m_permissions;
-    HttpTestServer m_server;
-    std::unique_ptr<CVantorDlg> m_window;
+    BrowserTestBench m_bench;
+    CVantorDlg* m_window = nullptr;
 };
 
 void PopupInputTest::initTestCase()
 {
-    auto& server = m_server.server();
+    auto& server = m_bench.Server();
     server.Get("/main", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(ClickPage("主页", "main",
                                        "<a id=link href=/popup?n=1 target=_blank>链接</a> "
@@ -87,29 +78,28 @@ void PopupInputTest::initTestCase()
     server.Get("/clicked", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("ok", "text/plain");
     });
-    m_server.start();
-    QVERIFY(m_browserApp.Initialize());
+    QVERIFY(m_bench.Start());
 }
 
 void PopupInputTest::init()
 {
     LaunchState = LaunchStateRecord();
-    LaunchState.StartUrl =
-        QString::fromStdString(m_server.baseUrl() + "/main").toStdU16String();
-    m_window = std::make_unique<CVantorDlg>(m_browserApp.Profile(), m_downloads, m_permissions);
+    LaunchState.StartUrl = m_bench.Url(QStringLiteral("/main")).toString().toStdU16String();
+    m_window = &m_bench.MakeMainWindow();
     m_window->OpenStartUrl();
 }
 
 void PopupInputTest::cleanup()
 {
-    m_window.reset();
+    m_bench.CloseMainWindow();
+    m_window = nullptr;
 }
 
 // Runs `steps` while the main window runs as the launcher runs it, then ends
 // the window.
 void PopupInputTest::WhileRunning(const std::function<void()>& steps)
 {
-    QTimer::singleShot(0, m_window.get(), [&] {
+    QTimer::singleShot(0, m_window, [&] {
         [&] {
             QVERIFY(WaitUntilMaximised(*m_window));
             QVERIFY(WaitFor([&] {
@@ -123,15 +113,10 @@ void PopupInputTest::WhileRunning(const std::function<void()>& steps)
     m_window->exec();
 }
 
-QWebEngineView* PopupInputTest::MainView() const
-{
-    return qobject_cast<QWebEngineView*>(m_window->BrowserClient().Browsers().front()->HostWindow());
-}
-
 size_t PopupInputTest::ClicksOn(const QString& name) const
 {
     const std::string target = "/clicked?on=" + name.toStdString();
-    const auto requests = m_server.requests();
+    const auto requests = m_bench.Site().requests();
     return static_cast<size_t>(std::count_if(requests.begin(), requests.end(),
                                              [&](const RecordedRequest& request) {
                                                  return request.target == target;
@@ -146,12 +131,12 @@ bool PopupInputTest::ClickInTheMiddleReaches(const QString& name) const
 
 // Clicks the opener's element `id` as a user would and waits for the pop-up's
 // page; null when none came.
-BrowserPage* PopupInputTest::OpenPopupBy(BrowserPage* opener, const QWidget& openerView,
-                                         const QString& id, const QString& title)
+BrowserPage* PopupInputTest::OpenPopupBy(BrowserPage* opener, const QString& id,
+                                         const QString& title)
 {
     const auto& browsers = m_window->BrowserClient().Browsers();
     const size_t before = browsers.size();
-    if (!ClickAt(ElementCentreOnScreen(opener, openerView, id)))
+    if (!ClickAt(ElementCentreOnScreen(opener, id)))
         return nullptr;
     if (!WaitFor([&] { return browsers.size() == before + 1; }))
         return nullptr;
@@ -177,9 +162,9 @@ void PopupInputTest::popupInFrontTakesClicksAndKeys()
     QFETCH(QString, opener);
     QFETCH(QString, name);
     WhileRunning([&] {
-        BrowserPage* main = m_window->BrowserClient().Browsers().front();
+        BrowserPage* main = m_bench.MainBrowser();
 
-        BrowserPage* popup = OpenPopupBy(main, *MainView(), opener, QStringLiteral("弹出 ") + name);
+        BrowserPage* popup = OpenPopupBy(main, opener, QStringLiteral("弹出 ") + name);
         QVERIFY(popup);
         QPointer<QWidget> window = popup->HostWindow();
         const size_t mainClicks = ClicksOn(QStringLiteral("main"));
@@ -187,7 +172,7 @@ void PopupInputTest::popupInFrontTakesClicksAndKeys()
         QVERIFY(ClickInTheMiddleReaches(QStringLiteral("popup") + name));
         QCOMPARE(ClicksOn(QStringLiteral("main")), mainClicks);
         // The click took the focus from the box; give it back and type.
-        QVERIFY(ClickAt(ElementCentreOnScreen(popup, *window, QStringLiteral("box"))));
+        QVERIFY(ClickAt(ElementCentreOnScreen(popup, QStringLiteral("box"))));
         QVERIFY(TypeText(QStringLiteral("abc")));
         QVERIFY(WaitFor([&] {
             return RunScript(popup, QStringLiteral("document.getElementById('box').value")) ==
@@ -205,13 +190,11 @@ void PopupInputTest::popupInFrontTakesClicksAndKeys()
 void PopupInputTest::twoPopupsCloseInTurn()
 {
     WhileRunning([&] {
-        BrowserPage* main = m_window->BrowserClient().Browsers().front();
-        BrowserPage* first = OpenPopupBy(main, *MainView(), QStringLiteral("link"),
-                                         QStringLiteral("弹出 1"));
+        BrowserPage* main = m_bench.MainBrowser();
+        BrowserPage* first = OpenPopupBy(main, QStringLiteral("link"), QStringLiteral("弹出 1"));
         QVERIFY(first);
         QPointer<QWidget> firstWindow = first->HostWindow();
-        BrowserPage* second = OpenPopupBy(first, *firstWindow, QStringLiteral("script"),
-                                          QStringLiteral("弹出 1b"));
+        BrowserPage* second = OpenPopupBy(first, QStringLiteral("script"), QStringLiteral("弹出 1b"));
         QVERIFY(second);
         QPointer<QWidget> secondWindow = second->HostWindow();
 
@@ -231,8 +214,8 @@ void PopupInputTest::twoPopupsCloseInTurn()
 void PopupInputTest::restoredPopupKeepsItsTitleBarOnScreen()
 {
     WhileRunning([&] {
-        BrowserPage* main = m_window->BrowserClient().Browsers().front();
-        BrowserPage* popup = OpenPopupBy(main, *MainView(), QStringLiteral("link"), QStringLiteral("弹出 1"));
+        BrowserPage* main = m_bench.MainBrowser();
+        BrowserPage* popup = OpenPopupBy(main, QStringLiteral("link"), QStringLiteral("弹出 1"));
         QVERIFY(popup);
         QWidget* window = popup->HostWindow();
         const auto doubleClickTitleBar = [&] {

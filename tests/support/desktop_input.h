@@ -1,26 +1,53 @@
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
 #include <QStringList>
+
+#include "tests/support/gui_waits.h"
+
+// What a program printed on its standard output; empty when it did not end.
+inline QString ProgramOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 // Real mouse and keyboard input through the X server, as a user gives it:
 // the window manager sees it and routes it as it would a user's.
 inline bool RunXdotool(const QStringList& arguments)
 {
     QProcess xdotool;
+    // It reads the text to type in the locale's encoding, whatever the test's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    xdotool.setProcessEnvironment(environment);
     xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+    return xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit &&
+           xdotool.exitCode() == 0;
 }
 
 inline bool ClickAt(QPoint global)
 {
     return RunXdotool({QStringLiteral("mousemove"), QString::number(global.x()),
                        QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// xdotool's own wait never ends when the pointer is there already.
+inline bool MoveMouse(const QPoint& global)
+{
+    return RunXdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                       QString::number(global.y())}) &&
+           WaitFor([&] { return QCursor::pos() == global; });
 }
 
 inline bool ClickScreenCentre()
