@@ -47,13 +47,26 @@ public:
     QWebEngineProfile* Profile() const { return m_engine.Profile(); }
     httplib::Server& Server() { return m_server.server(); }
     const HttpTestServer& Site() const { return m_server; }
-    QUrl Url(const QString& path) const { return QUrl(QString::fromStdString(m_server.baseUrl()) + path); }
+    QUrl Url(const QString& path) const
+    {
+        return QUrl(QString::fromStdString(m_server.baseUrl()) + path);
+    }
 
     // A main window, not shown, with no start URL yet.
     CVantorDlg& MakeMainWindow()
     {
         m_window = std::make_unique<CVantorDlg>(m_engine.Profile());
         return *m_window;
+    }
+
+    // A main window shown on the start URL the launch state holds (a blank
+    // page when it holds none), without waiting for it.
+    CVantorDlg& ShowMainWindow()
+    {
+        CVantorDlg& window = MakeMainWindow();
+        window.OpenStartUrl();
+        window.show();
+        return window;
     }
 
     // A main window on `url`, maximised, once the page there has loaded (and
@@ -64,9 +77,7 @@ public:
     bool OpenMainWindow(const QUrl& url, const QString& title = QString())
     {
         LaunchState.StartUrl = url.toString().toStdU16String();
-        CVantorDlg& window = MakeMainWindow();
-        window.OpenStartUrl();
-        window.show();
+        CVantorDlg& window = ShowMainWindow();
         return WaitUntilMaximised(window) && WaitFor([&] {
                    BrowserPage* page = MainBrowser();
                    return page && page->url() == url && !page->isLoading() &&
