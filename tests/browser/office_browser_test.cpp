@@ -653,13 +653,8 @@ void OfficeBrowserTest::reloadOnTheErrorPageAsksTheSiteAgain()
     BrowserPage* page = MainBrowser();
     QVERIFY(WaitFor([&] { return PageHtml(page).contains(QLatin1String("Failed to load URL")); }));
 
-    refusing.reset();  // the server takes the port over
-    HttpTestServer site("127.0.0.1", port);
-    site.server().Get("/back", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><head><title>恢复</title></head><body>恢复</body></html>",
-                             "text/html; charset=utf-8");
-    });
-    site.start();
+    const auto site = ServeOnRefusedPort(std::move(refusing), "/back",
+                                         "<html><head><title>恢复</title></head><body>恢复</body></html>");
 
     QVERIFY(FocusPage(page));
     if (fromMenu) {
@@ -677,7 +672,7 @@ void OfficeBrowserTest::reloadOnTheErrorPageAsksTheSiteAgain()
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("恢复"), 20000);
     QCOMPARE(page->url(), url);
     QVERIFY(!PageHtml(page).contains(QLatin1String("Failed to load URL")));
-    site.stop();
+    site->stop();
 }
 
 QTEST_MAIN(OfficeBrowserTest)

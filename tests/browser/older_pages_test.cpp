@@ -378,9 +378,7 @@ void OlderPagesTest::firstPageFailedHasNoBackButton()
     const RefusingPort refusing;
     const QUrl failing(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));
     LaunchState.StartUrl = failing.toString().toStdU16String();
-    m_window = &m_bench.MakeMainWindow();
-    m_window->OpenStartUrl();
-    m_window->show();
+    m_window = &m_bench.ShowMainWindow();
     QVERIFY(WaitFor([&] { return MainBrowser() && ShowsErrorPage(MainBrowser()); }, 30000));
     QVERIFY(HasElement(MainBrowser(), QStringLiteral("reload")));
     QVERIFY(!HasElement(MainBrowser(), QStringLiteral("back")));
@@ -398,13 +396,8 @@ void OlderPagesTest::reloadButtonLoadsThePageOnceTheServerIsUp()
     QVERIFY(ClickInPage(page, QStringLiteral("#go")));
     QVERIFY(WaitFor([&] { return ShowsErrorPage(page); }, 30000));
 
-    refusing.reset();  // the server takes the port over
-    HttpTestServer site("127.0.0.1", port);
-    site.server().Get("/contracts", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><head><title>合同列表</title></head><body>合同</body></html>",
-                             "text/html; charset=utf-8");
-    });
-    site.start();
+    const auto site = ServeOnRefusedPort(
+        std::move(refusing), "/contracts", "<html><head><title>合同列表</title></head><body>合同</body></html>");
     QVERIFY(FocusPage(page));
     QVERIFY(ClickInPage(page, QStringLiteral("#reload")));
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("合同列表"), 10000);
@@ -414,7 +407,7 @@ void OlderPagesTest::reloadButtonLoadsThePageOnceTheServerIsUp()
     // user came from.
     QVERIFY(PressKey(QStringLiteral("alt+Left")));
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("页面 1"), 10000);
-    site.stop();
+    site->stop();
 }
 
 void OlderPagesTest::closingTheFindBarGivesTheFocusBack_data()

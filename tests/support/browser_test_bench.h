@@ -49,7 +49,10 @@ public:
     QWebEngineProfile* Profile() const { return m_engine.Profile(); }
     httplib::Server& Server() { return m_server.server(); }
     const HttpTestServer& Site() const { return m_server; }
-    QUrl Url(const QString& path) const { return QUrl(QString::fromStdString(m_server.baseUrl()) + path); }
+    QUrl Url(const QString& path) const
+    {
+        return QUrl(QString::fromStdString(m_server.baseUrl()) + path);
+    }
 
     // A main window, not shown, with no start URL yet: a session of its own,
     // with its own downloads and permission answers.
@@ -62,6 +65,16 @@ public:
         return *m_window;
     }
 
+    // A main window shown on the start URL the launch state holds (a blank
+    // page when it holds none), without waiting for it.
+    CVantorDlg& ShowMainWindow()
+    {
+        CVantorDlg& window = MakeMainWindow();
+        window.OpenStartUrl();
+        window.show();
+        return window;
+    }
+
     // A main window on `url`, maximised, once the page there has loaded (and
     // the caption says `title`, when one is given); false when it did not come.
     // The load must have ended: Qt 6.4 reports no start for a navigation that
@@ -70,9 +83,7 @@ public:
     bool OpenMainWindow(const QUrl& url, const QString& title = QString())
     {
         LaunchState.StartUrl = url.toString().toStdU16String();
-        CVantorDlg& window = MakeMainWindow();
-        window.OpenStartUrl();
-        window.show();
+        CVantorDlg& window = ShowMainWindow();
         return WaitUntilMaximised(window) && WaitFor([&] {
                    BrowserPage* page = MainBrowser();
                    return page && page->url() == url && !page->isLoading() &&

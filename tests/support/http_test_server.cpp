@@ -54,3 +54,16 @@ std::vector<RecordedRequest> HttpTestServer::requests() const
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
 }
+
+std::unique_ptr<HttpTestServer> ServeOnRefusedPort(std::unique_ptr<RefusingPort> refusing,
+                                                   const std::string& path, const std::string& html)
+{
+    const int port = refusing->port();
+    refusing.reset();
+    auto server = std::make_unique<HttpTestServer>("127.0.0.1", port);
+    server->server().Get(path, [html](const httplib::Request&, httplib::Response& response) {
+        response.set_content(html, "text/html; charset=utf-8");
+    });
+    server->start();
+    return server;
+}

@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include "tests/support/refusing_port.h"
+
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,3 +50,8 @@ private:
     mutable std::mutex m_mutex;
     std::vector<RecordedRequest> m_requests;
 };
+
+// The server back on the port that `refusing` held until now, serving the
+// UTF-8 page `html` at `path`.
+std::unique_ptr<HttpTestServer> ServeOnRefusedPort(std::unique_ptr<RefusingPort> refusing,
+                                                   const std::string& path, const std::string& html);

@@ -77,9 +77,7 @@ void DownloadNameDialogTest::initTestCase()
     QVERIFY(m_home.isValid());
     m_downloadFolder = m_home.filePath(QStringLiteral("下载"));
     QVERIFY(QDir().mkpath(m_downloadFolder));
-    QVERIFY(NameDownloadFolder(m_home.path(), m_downloadFolder));
-    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), m_downloadFolder);
+    QVERIFY(UseDownloadFolder(m_home.path(), m_downloadFolder));
 
     auto& server = m_bench.Server();
     server.Get("/utf8-page", [](const httplib::Request&, httplib::Response& response) {
@@ -144,7 +142,8 @@ void DownloadNameDialogTest::savedFileHasTheServersChineseName()
         },
         NameBoxHasKeyboard);
 
-    m_bench.MainBrowser()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(link));
+    m_bench.MainBrowser()->runJavaScript(
+        QStringLiteral("document.getElementById('%1').click()").arg(link));
 
     const QString expected = QDir(m_downloadFolder).filePath(kContractName);
     QTRY_COMPARE_WITH_TIMEOUT(proposedFile, expected, kTimeout);

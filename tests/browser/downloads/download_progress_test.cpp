@@ -261,8 +261,7 @@ void DownloadProgressTest::closingDuringADownloadAsksFirst()
 void DownloadProgressTest::missingDownloadFolderProposesHome()
 {
     const QString missing = m_home.filePath(QStringLiteral("不存在"));
-    QVERIFY(NameDownloadFolder(m_home.filePath(QStringLiteral(".config")), missing));
-    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), missing);
+    QVERIFY(UseDownloadFolder(m_home.filePath(QStringLiteral(".config")), missing));
     QVERIFY(OpenMainWindow());
     QString proposed;
     ModalDriver<QFileDialog> save(SaveAs(QString(), &proposed));

@@ -35,16 +35,16 @@ void LongUrlErrorPageTest::failedUrlOfTwoMegabytesShowsTheLaunchersPage()
                           .arg(refusing.port())
                           .arg(QStringLiteral("a=").repeated(1000000)));
     LaunchState.StartUrl = failed.toString().toStdU16String();
-    CVantorDlg& window = m_bench.MakeMainWindow();
-    window.OpenStartUrl();
-    window.show();
+    CVantorDlg& window = m_bench.ShowMainWindow();
     QCOMPARE(window.BrowserClient().Browsers().size(), size_t(1));
     BrowserPage* page = window.BrowserClient().Browsers().front();
 
     QString text;
-    const QString heading = QStringLiteral("document.querySelector('h2') ? document.querySelector('h2').innerText : ''");
-    QVERIFY(WaitFor([&] { return (text = RunScript(page, heading).toString()).startsWith("Failed to load URL"); },
-                    60000));
+    const QString heading = QStringLiteral(
+        "document.querySelector('h2') ? document.querySelector('h2').innerText : ''");
+    QVERIFY(WaitFor(
+        [&] { return (text = RunScript(page, heading).toString()).startsWith("Failed to load URL"); },
+        60000));
     QCOMPARE(text, QStringLiteral("Failed to load URL %1%2 with error "
                                   "net::ERR_CONNECTION_REFUSED (-102).")
                        .arg(failed.toString().left(2000), QChar(0x2026)));

@@ -131,9 +131,7 @@ QWebEngineView* MainWindowTest::MainView(const CVantorDlg& window) const
 void MainWindowTest::opensMaximisedWithTheBrowserFillingIt()
 {
     LaunchState.StartUrl = m_bench.Url(QStringLiteral("/titled")).toString().toStdU16String();
-    CVantorDlg& window = m_bench.MakeMainWindow();
-    window.OpenStartUrl();
-    window.show();
+    CVantorDlg& window = m_bench.ShowMainWindow();
 
     QVERIFY(WaitUntilMaximised(window));
     const QRect available = window.screen()->availableGeometry();
@@ -168,9 +166,7 @@ void MainWindowTest::pageTitleBecomesTheCaption()
 
 void MainWindowTest::emptyStartUrlStillOpensTheWindow()
 {
-    CVantorDlg& window = m_bench.MakeMainWindow();
-    window.OpenStartUrl();
-    window.show();
+    CVantorDlg& window = m_bench.ShowMainWindow();
 
     QTRY_VERIFY(window.isMaximized());
     QVERIFY(window.isVisible());
@@ -188,9 +184,7 @@ void MainWindowTest::pageIsOnTheScreen()
 {
     QCOMPARE(PagesCompositedInSoftware(), qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"));
     LaunchState.StartUrl = m_bench.Url(QStringLiteral("/green")).toString().toStdU16String();
-    CVantorDlg& window = m_bench.MakeMainWindow();
-    window.OpenStartUrl();
-    window.show();
+    CVantorDlg& window = m_bench.ShowMainWindow();
     QVERIFY(WaitUntilMaximised(window));
 
     const QPoint centre = window.rect().center();
@@ -202,9 +196,7 @@ void MainWindowTest::pageIsOnTheScreen()
 
 void MainWindowTest::desktopGetsTheIconInEverySize()
 {
-    CVantorDlg& window = m_bench.MakeMainWindow();
-    window.OpenStartUrl();
-    window.show();
+    CVantorDlg& window = m_bench.ShowMainWindow();
     QVERIFY(WaitUntilMaximised(window));
     const QString icons = ServerWindowProperty(window.winId(), QStringLiteral("_NET_WM_ICON"));
     // Qt 6.4 hands the window manager no size above 128 pixels.
@@ -299,9 +291,7 @@ void MainWindowTest::waitingPageUntilTheStartUrlIsKnown()
 
 void MainWindowTest::restoreAndMaximiseScaleTheBrowser()
 {
-    CVantorDlg& window = m_bench.MakeMainWindow();
-    window.OpenStartUrl();
-    window.show();
+    CVantorDlg& window = m_bench.ShowMainWindow();
     QVERIFY(WaitUntilMaximised(window));
     QWebEngineView* view = MainView(window);
     QTRY_COMPARE(view->geometry(), window.rect());
@@ -348,9 +338,7 @@ void MainWindowTest::browserFillsTheClientAreaAfterEverySizeChange_data()
 void MainWindowTest::browserFillsTheClientAreaAfterEverySizeChange()
 {
     QFETCH(QStringList, steps);
-    CVantorDlg& window = m_bench.MakeMainWindow();
-    window.OpenStartUrl();
-    window.show();
+    CVantorDlg& window = m_bench.ShowMainWindow();
     QVERIFY(WaitUntilMaximised(window));
     QWebEngineView* view = MainView(window);
     QTRY_COMPARE(view->geometry(), window.rect());
@@ -409,9 +397,7 @@ void MainWindowTest::minimiseLeavesTheChildrenAlone_data()
 void MainWindowTest::minimiseLeavesTheChildrenAlone()
 {
     QFETCH(bool, maximised);
-    CVantorDlg& window = m_bench.MakeMainWindow();
-    window.OpenStartUrl();
-    window.show();
+    CVantorDlg& window = m_bench.ShowMainWindow();
     QVERIFY(WaitUntilMaximised(window));
     if (!maximised) {
         const QSize maximisedSize = window.size();
@@ -449,10 +435,8 @@ void MainWindowTest::minimiseLeavesTheChildrenAlone()
 void MainWindowTest::escapeInThePageKeepsTheWindowOpen()
 {
     LaunchState.StartUrl = m_bench.Url(QStringLiteral("/input")).toString().toStdU16String();
-    CVantorDlg& window = m_bench.MakeMainWindow();
-    window.OpenStartUrl();
+    CVantorDlg& window = m_bench.ShowMainWindow();
     QSignalSpy finished(&window, &QDialog::finished);
-    window.show();
     QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("input"), 20000);
     QWebEngineView* view = MainView(window);
     QTRY_VERIFY(window.isActiveWindow() && view->focusProxy() && view->focusProxy()->hasFocus());

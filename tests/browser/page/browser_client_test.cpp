@@ -153,9 +153,7 @@ void BrowserClientTest::initTestCase()
     // The user's settings name the download folder.
     m_downloadFolder = m_home.filePath(QStringLiteral("下载"));
     QVERIFY(QDir().mkpath(m_downloadFolder));
-    QVERIFY(NameDownloadFolder(m_home.path(), m_downloadFolder));
-    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), m_downloadFolder);
+    QVERIFY(UseDownloadFolder(m_home.path(), m_downloadFolder));
 
     m_closedPort = m_refusingPort.port();
     m_resettingServer.start();

@@ -450,18 +450,13 @@ void SiteRequestsTest::pageLoadsWhenTheServerIsBack()
     QVERIFY(ClickElement(MainBrowser(), QStringLiteral("back")));
     QVERIFY(ShowsErrorPage(MainBrowser()));
 
-    refusing.reset();  // the server takes the port over
-    HttpTestServer server("127.0.0.1", port);
-    server.server().Get("/back", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><head><title>回来了</title></head><body>back</body></html>",
-                             "text/html; charset=utf-8");
-    });
-    server.start();
+    const auto server = ServeOnRefusedPort(std::move(refusing), "/back",
+                                           "<html><head><title>回来了</title></head><body>back</body></html>");
 
     QTRY_COMPARE_WITH_TIMEOUT(m_bench.Window()->windowTitle(), QStringLiteral("回来了"), kTimeout);
     QCOMPARE(MainBrowser()->url(), back);
-    server.stop();
-    QCOMPARE(RequestsBesidesTheIcon(server), 1);
+    server->stop();
+    QCOMPARE(RequestsBesidesTheIcon(*server), 1);
 }
 
 void SiteRequestsTest::sentFormIsNotSentAgain()
