@@ -11,9 +11,15 @@
 
 namespace {
 
-constexpr int kIndicatorMilliseconds = 1500;
 constexpr int kIndicatorTop = 12;
 
+int s_indicatorMilliseconds = 1500;
+
+}
+
+void ZoomController::SetIndicatorDuration(int milliseconds)
+{
+    s_indicatorMilliseconds = milliseconds;
 }
 
 ZoomController::ZoomController(QWebEngineView* view)
@@ -26,7 +32,7 @@ ZoomController::ZoomController(QWebEngineView* view)
         " padding: 6px 14px; font-size: 15px; }"));
     m_indicator->hide();
     m_indicatorTimer.setSingleShot(true);
-    m_indicatorTimer.setInterval(kIndicatorMilliseconds);
+    m_indicatorTimer.setInterval(s_indicatorMilliseconds);
     connect(&m_indicatorTimer, &QTimer::timeout, m_indicator, &QWidget::hide);
 
     // Each navigation may hand the page to another renderer, which starts at

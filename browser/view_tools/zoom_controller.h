@@ -17,6 +17,10 @@ class ZoomController : public QObject {
 public:
     explicit ZoomController(QWebEngineView* view);
 
+    // How long the indicator shows, in milliseconds: 1.5 s unless a test has
+    // shortened it. Read when a controller is made.
+    static void SetIndicatorDuration(int milliseconds);
+
     void ZoomIn();
     void ZoomOut();
     void ResetZoom();

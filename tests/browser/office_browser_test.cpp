@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include "browser/page/browser_page.h"
 #include "browser/page/cefbrowsereventhandler.h"
 #include "browser/view_tools/find_bar.h"
+#include "browser/view_tools/zoom_controller.h"
 #include "browser/view_tools/zoom_store.h"
 #include "launch/launch_state.h"
 #include "platform/message_box.h"
@@ -74,6 +76,24 @@ bool ZoomIs(const QWebEngineView* view, double factor)
 {
     return qAbs(view->zoomFactor() - factor) < 0.001;
 }
+
+// Counts the times a widget was shown, however briefly.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 bool HasLatinWord(const QString& text)
 {
@@ -139,6 +159,8 @@ void OfficeBrowserTest::initTestCase()
     InstallChineseTranslations(*qApp);
     // No retry of its own reloads an error page: only the user's reload does.
     FailedLoadRetry::SetDelays([](int) { return 10 * 60 * 1000; });
+    // The zoom indicator goes sooner than for a user, who reads it.
+    ZoomController::SetIndicatorDuration(200);
     auto& server = m_bench.Server();
     server.Get("/page", [](const httplib::Request& request, httplib::Response& response) {
         const std::string n = request.get_param_value("n");
@@ -501,6 +523,10 @@ void OfficeBrowserTest::keysAct()
         break;
     }
 
+    auto* indicator = view->findChild<QLabel*>(QStringLiteral("zoomIndicator"));
+    QVERIFY(indicator);
+    const ShowCounter indicatorShowings(indicator);
+
     QVERIFY(FocusPage(page));
     // The wheel turns over the page.
     const QPoint centre = view->mapToGlobal(view->rect().center());
@@ -520,8 +546,7 @@ void OfficeBrowserTest::keysAct()
         break;
     case Effect::Zoom: {
         QVERIFY(WaitFor([&] { return ZoomIs(view, expected.toDouble()); }));
-        auto* indicator = view->findChild<QLabel*>(QStringLiteral("zoomIndicator"));
-        QVERIFY(indicator && indicator->isVisible());
+        QCOMPARE(indicatorShowings.count(), 1);
         QCOMPARE(indicator->text(),
                  QStringLiteral("缩放：%1%").arg(qRound(expected.toDouble() * 100)));
         // It goes away by itself.
