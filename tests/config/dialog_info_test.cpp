@@ -3,9 +3,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
+#include <QWindow>
 
 #include "config/dialog_info.h"
+#include "tests/support/modal_driver.h"
 
 // The real site-code dialog, run modally and driven from the keyboard and
 // the mouse as a user would.
@@ -22,8 +23,6 @@ private:
     // Types as a keyboard would; characters beyond ASCII come as the text of
     // a key event, as an input method delivers them.
     static void Type(QWidget* widget, const QString& text);
-    // Runs the dialog modally; `drive` acts on it once it is shown.
-    static int RunDriven(CDIalog_info& dialog, const std::function<void()>& drive);
 };
 
 void DialogInfoTest::Type(QWidget* widget, const QString& text)
@@ -38,17 +37,6 @@ void DialogInfoTest::Type(QWidget* widget, const QString& text)
                                 Qt::NoModifier);
         }
     }
-}
-
-int DialogInfoTest::RunDriven(CDIalog_info& dialog, const std::function<void()>& drive)
-{
-    QTimer::singleShot(0, &dialog, [&dialog, drive] {
-        if (QTest::qWaitForWindowExposed(&dialog))
-            drive();
-        else
-            dialog.done(-1);
-    });
-    return dialog.exec();
 }
 
 void DialogInfoTest::showsTheTemplate()
@@ -132,7 +120,8 @@ void DialogInfoTest::endsWithTheCodeAsTyped()
     QFETCH(QString, code);
 
     CDIalog_info dialog;
-    const int outcome = RunDriven(dialog, [&] {
+    // Acts on the dialog once it is on the screen, from inside its modal run.
+    const ModalDriver<CDIalog_info> user([&](CDIalog_info*) {
         QLineEdit* edit = dialog.CodeEdit();
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->setFocus();
@@ -148,8 +137,12 @@ void DialogInfoTest::endsWithTheCodeAsTyped()
             QTest::keyClick(dialog.CancelButton(), Qt::Key_Return);
             break;
         }
+    }, [](const CDIalog_info* shown) {
+        return shown->windowHandle() && shown->windowHandle()->isExposed();
     });
+    const int outcome = dialog.exec();
 
+    QCOMPARE(user.answered(), 1);
     QCOMPARE(outcome, result);
     QCOMPARE(QString::fromStdU16String(dialog.m_strCode), code);
     QCOMPARE(dialog.CodeEdit()->text(), typed);

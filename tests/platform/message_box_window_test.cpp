@@ -3,11 +3,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/qt_services.h"
+#include "tests/support/modal_driver.h"
 
 // The program's message box as the user sees it, and the event pump.
 class MessageBoxWindowTest : public QObject {
@@ -32,9 +32,7 @@ void MessageBoxWindowTest::showsAModalWarningWithOneOkButton()
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttonCount = 0;
     bool modal = false;
-    QTimer::singleShot(0, this, [&] {
-        QMessageBox* box = nullptr;
-        QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
+    const ModalDriver<QMessageBox> user([&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
@@ -50,6 +48,7 @@ void MessageBoxWindowTest::showsAModalWarningWithOneOkButton()
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(buttonCount, 1);
     QVERIFY(modal);
+    QCOMPARE(user.answered(), 1);
 }
 
 void MessageBoxWindowTest::pumpHandlesQueuedEvents()
