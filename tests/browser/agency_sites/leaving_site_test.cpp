@@ -145,6 +145,9 @@ void LeavingSiteTest::initTestCase()
     m_record = home + "/handed-over.txt";
     m_recorder = home + "/record-address";
     WriteFile(m_recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_record.toUtf8() + "'\n", true);
+    // Added before the engine starts: a variable added later makes the C
+    // library move the environment while the engine's threads read it.
+    qputenv("BROWSER", m_recorder.toUtf8());
     QVERIFY(QDir(home).mkpath(".config") && QDir(home).mkpath(".local/share/applications"));
     WriteFile(home + "/.local/share/applications/recorder.desktop",
               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + m_recorder.toUtf8() +
